@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "Unit1.h"
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    TForm1 form1;
+    form1.show();
+    return application.exec();
+}

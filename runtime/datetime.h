@@ -1,0 +1,31 @@
+#pragma once
+// DateTime values, the clock and date-time texts.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/locale_settings.h"
+
+namespace qor {
+
+// Days since midnight at the start of 30 December 1899, local time; the
+// fraction is the time of day. For negative values the whole part (toward
+// zero) is the day and the size of the fraction the time of day.
+using DateTime = double;
+
+// Local date and time of day to the millisecond.
+DateTime CurrentDateTime();
+
+// The short date, then a blank and the long time unless it is midnight to the
+// second. Fails with a German message for a date outside the years 1 to 9999.
+std::string DateTimeText(DateTime value, const LocaleSettings &locale);
+
+// Reads a date, a date and a time, or a time alone. Two-digit years and dates
+// without a year use currentYear. Fails with
+// "'<text>' ist kein gültiger Datums- und Zeitwert".
+DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int currentYear);
+
+// As above, with the current year of the local clock.
+DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale);
+
+}  // namespace qor

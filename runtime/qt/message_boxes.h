@@ -1,0 +1,37 @@
+#pragma once
+// The program's notice, the failure display and the guard every handler runs in.
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class QWidget;
+
+namespace qor {
+
+// The program file's name without directory, cut at its first point, letters
+// after the first in lower case ("qor").
+QString ApplicationTitle();
+
+// Modal box captioned with the application title, no icon, one "OK" button.
+void ShowNotice(QWidget *parent, const QString &text);
+
+// The stop-icon box for a failure; adds a full stop when the last character's
+// code is above that of ".".
+void ShowFailure(QWidget *parent, const QString &message);
+QString FailureDisplayText(const QString &message);
+
+// Runs a handler; a failure (any exception) is shown in the failure display and
+// never reaches Qt.
+template <class Handler>
+void RunGuarded(QWidget *parent, Handler &&handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        ShowFailure(parent, QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowFailure(parent, QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+}  // namespace qor
