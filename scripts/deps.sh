@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, what building and running qor needs on Debian 12, and
+# only what is missing. Usage: deps.sh [build|test|start|fuzz]...
+set -euo pipefail
+
+build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+declare -A extra=(
+    [build]=""
+    [test]="libgtest-dev locales"
+    [start]="xvfb xauth imagemagick"
+    [fuzz]="clang libclang-rt-14-dev"
+    [bench]="libbenchmark-dev time"
+)
+
+wanted=("${build[@]}")
+for set in "$@"; do
+    [[ -v "extra[$set]" ]] || { echo "deps.sh: unknown set '$set'" >&2; exit 2; }
+    read -ra more <<<"${extra[$set]}"
+    wanted+=("${more[@]}")
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$pkg")
+done
+
+as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+
+# The locale tests read the date and number formats of these two locales.
+if [[ " $* " == *" test "* ]]; then
+    need_gen=0
+    for loc in de_DE en_US; do
+        if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+            as_root sed -i "s/^# *\(${loc}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+            need_gen=1
+        fi
+    done
+    if ((need_gen)); then as_root locale-gen >/dev/null; fi
+fi
