@@ -1,1 +1,305 @@
+#include "calc/march.h"
+
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "calc/troops.h"
+#include "runtime/failure.h"
+#include "runtime/locale_settings.h"
+
+namespace qor {
+namespace {
+
+// A calculation page in memory. Every call that changes something or reads
+// the clock is also written to one event log, so the order can be checked.
+class FakePage : public MarchPage {
+  public:
+    std::map<std::string, std::string, std::less<>> fields = {
+        {"Edit1", "0"}, {"Edit2", "0"},  {"Edit3", "3"}, {"Edit4", "4"},
+        {"Edit5", "0"}, {"Edit12", "0"}, {"Edit13", "0"}};
+    TickedTroops ticked{};
+    std::vector<std::string> report = {"old line"};
+    std::vector<std::string> targets;
+    std::vector<std::string> notices;
+    std::vector<std::string> events;
+    std::deque<DateTime> clock;  // successive readings; the last one repeats
+    int clockReadings = 0;
+
+    std::string FieldText(std::string_view name) const override {
+        const auto it = fields.find(name);
+        if (it == fields.end()) throw std::logic_error("no field " + std::string(name));
+        return it->second;
+    }
+    bool TroopTicked(int row) const override { return ticked.at(row); }
+    void ClearReport() override {
+        report.clear();
+        events.push_back("clear");
+    }
+    void AppendReportLine(const std::string &line) override {
+        report.push_back(line);
+        events.push_back("line");
+    }
+    void RecordTarget(const std::string &target) override {
+        targets.push_back(target);
+        events.push_back("target");
+    }
+    void ShowNotice(const std::string &text) override {
+        notices.push_back(text);
+        events.push_back("notice");
+    }
+    DateTime Now() override {
+        ++clockReadings;
+        events.push_back("now");
+        const DateTime now = clock.at(0);
+        if (clock.size() > 1) clock.pop_front();
+        return now;
+    }
+};
+
+std::string MessageOf(FakePage &page, DateTime &value) {
+    try {
+        CalculateMarch(page, "ab_um", value, LocaleSettings{});
+    } catch (const Failure &failure) {
+        return failure.what();
+    }
+    return "no failure";
+}
+
+constexpr DateTime kNow = 45000.5;
+// 0:0 to 3:4 is 5 fields; at 9 minutes per field 45 minutes, 1/32 of a day.
+constexpr DateTime kTravel = 0.03125;
+
+struct ModeCase {
+    const char *name;
+    const char *key;
+    DateTime in;
+    DateTime out;
+    MarchOutcome outcome;
+    int clockReadings;
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Modes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(Modes, MoveTheValueByTheTravelTime) {
+    const ModeCase &c = GetParam();
+    FakePage page;
+    page.ticked[0] = true;  // Pikeniere, 9 minutes per field
+    page.clock = {kNow};
+    DateTime value = c.in;
+
+    const MarchOutcome outcome = CalculateMarch(page, c.key, value, LocaleSettings{});
+
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(value, c.out);
+    EXPECT_EQ(page.clockReadings, c.clockReadings);
+    const bool late = c.outcome == MarchOutcome::TooLate;
+    EXPECT_EQ(page.notices, late ? std::vector<std::string>{kTooLate} : std::vector<std::string>{});
+    ASSERT_EQ(page.report.size(), 5u);
+    EXPECT_EQ(page.report[4], "Benötigte Zeit für den Weg: 0:0:45:0");
+    EXPECT_EQ(page.targets, std::vector<std::string>{"3:4"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Modes,
+    testing::Values(
+        ModeCase{"an_um_in_time", "an_um", kNow + 1, kNow + 1 - kTravel, MarchOutcome::Done, 1},
+        ModeCase{"an_um_exactly_one_travel_time_ahead", "an_um", kNow + kTravel, kNow + kTravel,
+                 MarchOutcome::TooLate, 1},
+        ModeCase{"an_um_in_the_past", "an_um", kNow - 1, kNow - 1, MarchOutcome::TooLate, 1},
+        ModeCase{"an_in_in_time", "an_in", 0.5, kNow + 0.5 - kTravel, MarchOutcome::Done, 1},
+        ModeCase{"an_in_equal_to_travel", "an_in", kTravel, kTravel, MarchOutcome::TooLate, 0},
+        ModeCase{"an_in_shorter_than_travel", "an_in", 0.01, 0.01, MarchOutcome::TooLate, 0},
+        ModeCase{"ab_now_ignores_value", "ab_now", 123, kNow + kTravel, MarchOutcome::Done, 1},
+        ModeCase{"ab_um", "ab_um", 44000.25, 44000.25 + kTravel, MarchOutcome::Done, 0},
+        ModeCase{"ab_in", "ab_in", 0.25, kNow + 0.25 + kTravel, MarchOutcome::Done, 1},
+        ModeCase{"unknown_upper_case", "AN_UM", 7, 7, MarchOutcome::Done, 0},
+        ModeCase{"unknown_trailing_blank", "ab_um ", 7, 7, MarchOutcome::Done, 0},
+        ModeCase{"unknown_empty", "", 7, 7, MarchOutcome::Done, 0}));
+
+TEST(CalculateMarch, StepsRunInOrderAndTheTargetIsRecordedAfterTheNotice) {
+    FakePage page;
+    page.ticked[0] = true;
+    page.clock = {kNow};
+    DateTime value = kNow;  // arrival now: too late
+    CalculateMarch(page, "an_um", value, LocaleSettings{});
+    EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "line", "line", "line", "line", "now",
+                                                     "notice", "line", "target"}));
+}
+
+TEST(CalculateMarch, TheClockIsReadAtTheMomentOfUse) {
+    // an_um compares with the reading it takes; ab_in adds its own reading.
+    FakePage page;
+    page.ticked[0] = true;
+    page.clock = {kNow + 2};
+    DateTime value = kNow + 1;
+    EXPECT_EQ(CalculateMarch(page, "an_um", value, LocaleSettings{}), MarchOutcome::TooLate);
+
+    page.clock = {kNow + 2};
+    value = 0.25;
+    CalculateMarch(page, "ab_in", value, LocaleSettings{});
+    EXPECT_EQ(value, kNow + 2 + 0.25 + kTravel);
+}
+
+TEST(CalculateMarch, WithoutTroopsTheDepartureIsTheArrival) {
+    FakePage page;
+    page.clock = {kNow};
+    DateTime value = 0;
+    EXPECT_EQ(CalculateMarch(page, "ab_now", value, LocaleSettings{}), MarchOutcome::Done);
+    EXPECT_EQ(value, kNow);
+    EXPECT_EQ(page.report[3], "Langsamste Einheit benötigt: 0min/Feld");
+    EXPECT_EQ(page.report[4], "Benötigte Zeit für den Weg: 0:0:0:0");
+}
+
+struct ReportCase {
+    const char *name;
+    std::string decimalSeparator;
+    std::map<std::string, std::string, std::less<>> fields;
+    std::vector<int> ticked;
+    std::vector<std::string> lines;
+    std::string target;
+};
+
+void PrintTo(const ReportCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Report : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(Report, LinesAreExactToTheByte) {
+    const ReportCase &c = GetParam();
+    FakePage page;
+    for (const auto &[name, text] : c.fields) page.fields[name] = text;
+    for (int row : c.ticked) page.ticked[row] = true;
+    page.clock = {kNow};
+    LocaleSettings locale;
+    locale.decimalSeparator = c.decimalSeparator;
+    DateTime value = 40000;
+    CalculateMarch(page, "ab_um", value, locale);
+    EXPECT_EQ(page.report, c.lines);
+    EXPECT_EQ(page.targets, std::vector<std::string>{c.target});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Report,
+    testing::Values(
+        ReportCase{"comma_pace_with_typed_coordinates",
+                   ",",
+                   {{"Edit1", " 0"},
+                    {"Edit2", "+0"},
+                    {"Edit3", "0x0B"},
+                    {"Edit4", "  0"},
+                    {"Edit12", "13"}},
+                   {0},
+                   {"Startkoordinaten:  0:+0", "Zielkoordinaten: 0x0B:  0",
+                    "Zur\xC3\xBC"
+                    "ckzulegender Weg: 11 Felder",
+                    "Langsamste Einheit ben\xC3\xB6tigt: 5,45454545454545min/Feld",
+                    "Ben\xC3\xB6tigte Zeit f\xC3\xBCr den Weg: 0:1:0:0"},
+                   "0x0B:  0"},
+        ReportCase{
+            "point_pace",
+            ".",
+            {{"Edit12", "13"}, {"Edit3", "11"}, {"Edit4", "0"}},
+            {0},
+            {"Startkoordinaten: 0:0", "Zielkoordinaten: 11:0", "Zurückzulegender Weg: 11 Felder",
+             "Langsamste Einheit benötigt: 5.45454545454545min/Feld",
+             "Benötigte Zeit für den Weg: 0:1:0:0"},
+            "11:0"},
+        ReportCase{
+            "distance_cut_and_slowest_kind",
+            ",",
+            {{"Edit1", "-3"}, {"Edit2", "$A"}, {"Edit3", "4"}, {"Edit4", "13"}},
+            {1, 7},
+            {"Startkoordinaten: -3:$A", "Zielkoordinaten: 4:13", "Zurückzulegender Weg: 7 Felder",
+             "Langsamste Einheit benötigt: 11,25min/Feld", "Benötigte Zeit für den Weg: 0:1:25:40"},
+            "4:13"},
+        ReportCase{
+            "negative_pace_gives_negative_travel_time",
+            ".",
+            {{"Edit12", "-21"}, {"Edit3", "1"}, {"Edit4", "0"}},
+            {0},
+            {"Startkoordinaten: 0:0", "Zielkoordinaten: 1:0", "Zurückzulegender Weg: 1 Felder",
+             "Langsamste Einheit benötigt: -180min/Feld", "Benötigte Zeit für den Weg: 0:-3:0:0"},
+            "1:0"},
+        ReportCase{
+            "coordinates_far_apart",
+            ".",
+            {{"Edit1", "-2147483648"}, {"Edit2", "0"}, {"Edit3", "2147483647"}, {"Edit4", "0"}},
+            {13},
+            {"Startkoordinaten: -2147483648:0", "Zielkoordinaten: 2147483647:0",
+             "Zurückzulegender Weg: 4294967295 Felder", "Langsamste Einheit benötigt: 22.5min/Feld",
+             "Benötigte Zeit für den Weg: 67108863:23:37:30"},
+            "2147483647:0"}));
+
+struct ConversionCase {
+    const char *name;
+    std::map<std::string, std::string, std::less<>> fields;
+    const char *message;
+};
+
+void PrintTo(const ConversionCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class FailingConversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(FailingConversion, StopsAtTheFirstBadFieldWithAnEmptyReport) {
+    const ConversionCase &c = GetParam();
+    FakePage page;
+    page.ticked[0] = true;
+    for (const auto &[name, text] : c.fields) page.fields[name] = text;
+    page.clock = {kNow};
+    DateTime value = 40000.25;
+
+    EXPECT_EQ(MessageOf(page, value), c.message);
+    EXPECT_EQ(value, 40000.25);
+    EXPECT_TRUE(page.report.empty());
+    EXPECT_TRUE(page.targets.empty());
+    EXPECT_TRUE(page.notices.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, FailingConversion,
+    testing::Values(ConversionCase{"horses_first",
+                                   {{"Edit5", "h"}, {"Edit12", "f"}, {"Edit13", "w"}},
+                                   "'h' ist kein gültiger Integerwert"},
+                    ConversionCase{"foot_before_wheels",
+                                   {{"Edit12", "f"}, {"Edit13", "w"}},
+                                   "'f' ist kein gültiger Integerwert"},
+                    ConversionCase{"wheels_before_coordinates",
+                                   {{"Edit13", "w"}, {"Edit1", "a"}},
+                                   "'w' ist kein gültiger Integerwert"},
+                    ConversionCase{
+                        "empty_level", {{"Edit13", ""}}, "'' ist kein gültiger Integerwert"},
+                    // The pace is worked out between the levels and the coordinates.
+                    ConversionCase{"bad_level_before_pace",
+                                   {{"Edit12", "-20"}, {"Edit13", "w"}},
+                                   "'w' ist kein gültiger Integerwert"},
+                    ConversionCase{"pace_before_coordinates",
+                                   {{"Edit12", "-20"}, {"Edit1", "a"}},
+                                   "Gleitkommadivision durch Null"},
+                    ConversionCase{"start_x_first",
+                                   {{"Edit1", "a"}, {"Edit2", "b"}, {"Edit3", "c"}, {"Edit4", "d"}},
+                                   "'a' ist kein gültiger Integerwert"},
+                    ConversionCase{"target_x_before_start_y",
+                                   {{"Edit2", "b"}, {"Edit3", "c"}, {"Edit4", "d"}},
+                                   "'c' ist kein gültiger Integerwert"},
+                    ConversionCase{"start_y_before_target_y",
+                                   {{"Edit2", "b"}, {"Edit4", "d"}},
+                                   "'b' ist kein gültiger Integerwert"},
+                    ConversionCase{"target_y_with_trailing_blank",
+                                   {{"Edit4", "4 "}},
+                                   "'4 ' ist kein gültiger Integerwert"}));
+
+}  // namespace
+}  // namespace qor
