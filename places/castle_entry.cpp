@@ -1,1 +1,39 @@
-// placeholder
+#include "places/castle_entry.h"
+
+#include <cstddef>
+
+namespace qor {
+
+std::string MakeCastleEntry(std::string_view x, std::string_view y, std::string_view name,
+                            std::string_view horses, std::string_view foot,
+                            std::string_view wheels) {
+    std::string entry;
+    entry.reserve(x.size() + y.size() + name.size() + horses.size() + foot.size() + wheels.size() +
+                  5);
+    entry.append(x).append(":").append(y).append(":").append(name);
+    entry.append(":").append(horses).append(":").append(foot).append(":").append(wheels);
+    return entry;
+}
+
+CastleFields SplitCastleEntry(std::string_view entry) {
+    CastleFields fields;
+    std::size_t field = 0;
+    std::size_t start = 0;
+    // Each colon ends a field until the last one is reached; the last field
+    // takes the rest of the text with its colons dropped.
+    while (field < 5) {
+        const std::size_t colon = entry.find(':', start);
+        if (colon == std::string_view::npos) break;
+        fields[field].assign(entry.substr(start, colon - start));
+        start = colon + 1;
+        ++field;
+    }
+    std::string &rest = fields[field];
+    rest.reserve(entry.size() - start);
+    for (std::size_t i = start; i < entry.size(); ++i) {
+        if (field < 5 || entry[i] != ':') rest += entry[i];
+    }
+    return fields;
+}
+
+}  // namespace qor

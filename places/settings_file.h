@@ -31,9 +31,16 @@ std::string FormatSettings(const std::vector<std::string> &castles,
 bool LoadSettings(const std::string &path, const SettingsSink &sink);
 
 // Replaces the file at path atomically (a new file beside it, renamed over it);
-// a failure leaves the earlier file whole and raises a Failure.
+// a failure leaves the earlier file whole and raises a Failure. A symbolic
+// link is followed and the file it leads to is replaced, the link stays; a
+// device or pipe at that place is written directly; a directory in the way
+// fails with "Dateizugriff verweigert", as does a read-only file.
 void SaveSettings(const std::string &path, const std::vector<std::string> &castles,
                   const std::vector<std::string> &targets);
+
+// Copies the file at path byte for byte to path + ".bak", replacing an earlier
+// copy the same atomic way. Raises a Failure that names the copy and the cause.
+void BackupSettings(const std::string &path);
 
 // The German message for a system error number (errno), by the file error table.
 std::string IoFailureMessage(int errorNumber);

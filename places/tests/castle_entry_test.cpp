@@ -1,1 +1,58 @@
+#include "places/castle_entry.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace qor {
+namespace {
+
+struct SplitCase {
+    std::string entry;
+    CastleFields fields;
+};
+
+TEST(CastleEntry, SplitsByTheColonRule) {
+    const SplitCase cases[] = {
+        {"1:2:Burg:0:0:0", {"1", "2", "Burg", "0", "0", "0"}},
+        {"512:388:Nordburg:3:0:1", {"512", "388", "Nordburg", "3", "0", "1"}},
+        {"", {"", "", "", "", "", ""}},
+        {"5:6", {"5", "6", "", "", "", ""}},
+        {"1:2:a:3:4:5:", {"1", "2", "a", "3", "4", "5"}},
+        // A colon in the name shifts the later fields; colons after the fifth are dropped.
+        {"10:20:Nord:Ost:3:4:5", {"10", "20", "Nord", "Ost", "3", "45"}},
+        {"::::::::", {"", "", "", "", "", ""}},
+        {"1:2:x:4:5:6:7:8", {"1", "2", "x", "4", "5", "678"}},
+        {" 1 : 2 :S\xC3\xBC"
+         "d burg::",
+         {" 1 ", " 2 ",
+          "S\xC3\xBC"
+          "d burg",
+          "", "", ""}},
+        {"noColon", {"noColon", "", "", "", "", ""}},
+    };
+    for (const SplitCase &c : cases) EXPECT_EQ(SplitCastleEntry(c.entry), c.fields) << c.entry;
+}
+
+TEST(CastleEntry, MakeJoinsTheFieldsAndSplitGivesThemBack) {
+    EXPECT_EQ(MakeCastleEntry("512", "388", "Nordburg", "3", "0", "1"), "512:388:Nordburg:3:0:1");
+    EXPECT_EQ(MakeCastleEntry("", "", "", "", "", ""), ":::::");
+    EXPECT_EQ(MakeCastleEntry(" x", "y ", "a b", "", "abc", "9"), " x:y :a b::abc:9");
+
+    const CastleFields fields = {"1", "2", "Burg", "0", "0", "0"};
+    const CastleFields back = SplitCastleEntry(
+        MakeCastleEntry(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]));
+    EXPECT_EQ(back, fields);
+}
+
+TEST(CastleEntry, LongEntriesStayWhole) {
+    const std::string name(100000, 'n');
+    const std::string entry = MakeCastleEntry("1", "2", name, "3", "4", "5");
+    EXPECT_EQ(entry.size(), name.size() + 10);
+    const CastleFields fields = SplitCastleEntry(entry);
+    EXPECT_EQ(fields[2], name);
+    EXPECT_EQ(fields[5], "5");
+}
+
+}  // namespace
+}  // namespace qor

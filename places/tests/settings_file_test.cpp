@@ -1,1 +1,498 @@
+#include "places/settings_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/failure.h"
+
+namespace qor {
+namespace {
+
+namespace fs = std::filesystem;
+using List = std::vector<std::string>;
+
+struct Lists {
+    List castles;
+    List targets;
+};
+
+SettingsSink SinkInto(Lists &lists) {
+    return {[&lists](std::string e) { lists.castles.push_back(std::move(e)); },
+            [&lists](std::string e) { lists.targets.push_back(std::move(e)); }};
+}
+
+Lists Parse(std::string_view bytes) {
+    Lists lists;
+    ParseSettings(bytes, SinkInto(lists));
+    return lists;
+}
+
+void WriteBytes(const fs::path &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadBytes(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string TwoDigits(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d", n);
+    return buffer;
+}
+
+// The failure message of f, or "" when it does not fail.
+template <typename F>
+std::string FailureOf(F f) {
+    try {
+        f();
+    } catch (const Failure &failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/qor-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir_ = name;
+        path_ = (dir_ / "qor.ini").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+    // The names in the directory, so a test sees leftovers of a failed save.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    Lists Load(bool expectExisted = true) {
+        Lists lists;
+        EXPECT_EQ(LoadSettings(path_, SinkInto(lists)), expectExisted);
+        return lists;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+// --- Reading ---------------------------------------------------------------
+
+struct ParseCase {
+    const char *what;
+    std::string bytes;
+    List castles;
+    List targets;
+};
+
+TEST(ParseSettings, LinesSectionsAndEntries) {
+    using namespace std::string_literals;
+    const ParseCase cases[] = {
+        {"empty", "", {}, {}},
+        {"heads only", "[Burgen]\r\n\r\n[Recent]\r\n", {}, {}},
+        {"castles only", "[Burgen]\r\n01=a\r\n02=b\r\n", {"a", "b"}, {}},
+        {"both sections",
+         "[Burgen]\r\n01=a\r\n\r\n[Recent]\r\n01=1:2\r\n02=3:4\r\n",
+         {"a"},
+         {"1:2", "3:4"}},
+        {"targets only", "[Burgen]\r\n\r\n[Recent]\r\n01=5:6\r\n", {}, {"5:6"}},
+        {"entries before [Burgen]", "01=a\r\n[Burgen]\r\n02=b\r\n", {"a", "b"}, {}},
+        {"[recent] in lower case", "01=a\r\n[recent]\r\n01=t\r\n", {"a", "t"}, {}},
+        {"[Recent] with a blank", "[Recent] \r\n01=t\r\n", {"t"}, {}},
+        {"[Burgen] after [Recent]", "[Recent]\r\n01=t\r\n[Burgen]\r\n01=c\r\n", {}, {"t", "c"}},
+        {"one-digit number", "1=5:5", {":5"}, {}},
+        {"empty entry", "01=\r\n", {""}, {}},
+        {"short lines", "1\r\n12\r\n9ab\r\n9abc\r\n", {"", "", "", "c"}, {}},
+        {"no '=' after two digits", "12x34\r\n", {"34"}, {}},
+        {"wide numbers", "99=a\r\n100=b\r\n101=c:d\r\n1234=e=f\r\n", {"a", "b", "c:d", "e=f"}, {}},
+        {"three digits without '='", "123x\r\n123\r\n", {"x", ""}, {}},
+        {"other lines ignored", "x01=a\r\n 01=b\r\n=01\r\n;01=c\r\n", {}, {}},
+        {"Ctrl-Z at a line start ends the file",
+         "01=a\r\n\x1A"
+         "01=b\r\n02=c\r\n",
+         {"a"},
+         {}},
+        {"Ctrl-Z first",
+         "\x1A"
+         "01=a\r\n",
+         {},
+         {}},
+        {"Ctrl-Z inside a line",
+         "01=a\x1A"
+         "b\r\n02=c\r\n",
+         {"a\x1A"
+          "b",
+          "c"},
+         {}},
+        {"lone CR left out", "01=a\rb\r\n02=c\r", {"ab", "c"}, {}},
+        {"CR inside the head", "[Rec\rent]\r\n01=t\r\n", {}, {"t"}},
+        {"CR CR LF", "01=a\r\r\n02=b\r\n", {"a", "b"}, {}},
+        {"LF-only lines", "[Burgen]\n01=a\n\n[Recent]\n01=t\n", {"a"}, {"t"}},
+        {"mixed line ends", "01=a\n02=b\r\n03=c", {"a", "b", "c"}, {}},
+        {"last line without end", "01=a\r\n02=b", {"a", "b"}, {}},
+        {"NUL bytes",
+         "01=a\0b\r\n\0"
+         "01=x\r\n02=\0\r\n"s,
+         {"a\0b"s, "\0"s},
+         {}},
+        {"Windows-1252 to UTF-8", "01=\x80 \xE4\xF6\xFC\xDF \x81\r\n", {"€ äöüß \xC2\x81"}, {}},
+    };
+    for (const ParseCase &c : cases) {
+        const Lists lists = Parse(c.bytes);
+        EXPECT_EQ(lists.castles, c.castles) << c.what;
+        EXPECT_EQ(lists.targets, c.targets) << c.what;
+    }
+}
+
+TEST(ParseSettings, EmptyReceiversAreSkipped) {
+    SettingsSink sink;  // neither receiver set
+    ParseSettings("01=a\r\n[Recent]\r\n01=b\r\n", sink);
+    List castles;
+    sink.castle = [&castles](std::string e) { castles.push_back(std::move(e)); };
+    ParseSettings("01=a\r\n[Recent]\r\n01=b\r\n", sink);
+    EXPECT_EQ(castles, List{"a"});
+}
+
+TEST(ParseSettings, HugeInputIsReadWholeAndFast) {
+    // A 10 MB line and 100,000 entries: whole entries, no quadratic work.
+    std::string bytes = "01=" + std::string(10'000'000, 'x') + "\r\n";
+    for (int i = 2; i <= 100'000; ++i)
+        bytes += std::to_string(i) + "=e" + std::to_string(i) + "\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    const Lists lists = Parse(bytes);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(lists.castles.size(), 100'000u);
+    EXPECT_EQ(lists.castles[0].size(), 10'000'000u);
+    EXPECT_EQ(lists.castles[99], "e100");
+    EXPECT_EQ(lists.castles.back(), "e100000");
+    EXPECT_LT(seconds.count(), 10.0);
+}
+
+TEST(ParseSettings, BinaryGarbageLoadsAndSurvivesASaveAndReload) {
+    std::mt19937 random(1234);
+    std::string bytes(1 << 20, '\0');
+    for (char &b : bytes) {
+        const auto r = random();
+        // Plenty of line ends, digits and Ctrl-Z, so all paths are taken.
+        switch (r % 16) {
+            case 0:
+                b = '\n';
+                break;
+            case 1:
+                b = '\r';
+                break;
+            case 2:
+                b = static_cast<char>('0' + (r >> 8) % 10);
+                break;
+            default:
+                b = static_cast<char>(r >> 8);
+        }
+    }
+    bytes.insert(0, "01=first\n");
+    const Lists lists = Parse(bytes);
+    ASSERT_FALSE(lists.castles.empty());
+    EXPECT_EQ(lists.castles[0], "first");
+    const Lists again = Parse(FormatSettings(lists.castles, lists.targets));
+    EXPECT_EQ(again.castles, lists.castles);
+    EXPECT_EQ(again.targets, lists.targets);
+}
+
+// --- Writing ---------------------------------------------------------------
+
+TEST(FormatSettings, Layout) {
+    EXPECT_EQ(FormatSettings({}, {}), "[Burgen]\r\n\r\n[Recent]\r\n");
+    EXPECT_EQ(FormatSettings({"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"}, {"530:377"}),
+              "[Burgen]\r\n"
+              "01=512:388:Nordburg:3:0:1\r\n"
+              "02=498:402:S\xFC"
+              "dwacht:2:2:0\r\n"
+              "\r\n"
+              "[Recent]\r\n"
+              "01=530:377\r\n");
+    EXPECT_EQ(FormatSettings({}, {"1:1"}), "[Burgen]\r\n\r\n[Recent]\r\n01=1:1\r\n");
+    EXPECT_EQ(FormatSettings({"", "Ω€"}, {}), "[Burgen]\r\n01=\r\n02=?\x80\r\n\r\n[Recent]\r\n");
+}
+
+TEST(FormatSettings, Numbering) {
+    List entries;
+    for (int i = 1; i <= 101; ++i) entries.push_back("e");
+    const std::string text = FormatSettings(entries, entries);
+    for (const char *line : {"\n01=e\r", "\n09=e\r", "\n10=e\r", "\n99=e\r", "\n100=e\r",
+                             "\n101=e\r", "[Recent]\r\n01=e\r"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("\n1=e"), std::string::npos);
+    EXPECT_EQ(text.find("\n010=e"), std::string::npos);
+}
+
+std::string FixtureFile() {
+    // 99 castles and 10 targets as this program writes them, umlauts as single bytes.
+    std::string bytes = "[Burgen]\r\n";
+    for (int i = 1; i <= 99; ++i) {
+        bytes += TwoDigits(i) + "=" + std::to_string(i * 7) + ":" + std::to_string(1000 - i) +
+                 ":Burg \xE4\xF6\xFC\xDF\xC4\xD6\xDC " + std::to_string(i) + ":" +
+                 std::to_string(i % 10) + "::" + (i % 3 ? "1" : "") + "\r\n";
+    }
+    bytes += "\r\n[Recent]\r\n";
+    for (int i = 1; i <= 10; ++i) {
+        bytes += TwoDigits(i) + "=" + std::to_string(500 + i) + ":" + TwoDigits(i) + "\r\n";
+    }
+    return bytes;
+}
+
+TEST_F(SettingsFileTest, FileWrittenByThisProgramRoundTripsByteForByte) {
+    const std::string original = FixtureFile();
+    WriteBytes(path_, original);
+    const Lists lists = Load();
+    ASSERT_EQ(lists.castles.size(), 99u);
+    ASSERT_EQ(lists.targets.size(), 10u);
+    EXPECT_EQ(lists.castles[0], "7:999:Burg äöüßÄÖÜ 1:1::1");
+    EXPECT_EQ(lists.targets[9], "510:10");
+
+    SaveSettings(path_, lists.castles, lists.targets);
+    EXPECT_EQ(ReadBytes(path_), original);
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+TEST_F(SettingsFileTest, LongListsSurviveSaveAndReload) {
+    List castles, targets;
+    for (int i = 1; i <= 150; ++i) {
+        castles.push_back(std::to_string(i) + ":" + std::to_string(i) + ":Burg " +
+                          std::to_string(i) + ":1:2:3");
+        targets.push_back(std::to_string(i) + ":" + std::to_string(2 * i));
+    }
+    castles[120] = "=starts:with:=";
+    castles[121] = "123=digits";
+    SaveSettings(path_, castles, targets);
+    const Lists lists = Load();
+    EXPECT_EQ(lists.castles, castles);
+    EXPECT_EQ(lists.targets, targets);
+}
+
+TEST_F(SettingsFileTest, EmptyListsWriteThreeLinesAndMakeNewFilesReadable) {
+    SaveSettings(path_, {}, {});
+    EXPECT_EQ(ReadBytes(path_), "[Burgen]\r\n\r\n[Recent]\r\n");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666 & ~mask));
+    const Lists lists = Load();
+    EXPECT_TRUE(lists.castles.empty());
+    EXPECT_TRUE(lists.targets.empty());
+}
+
+TEST_F(SettingsFileTest, SavingKeepsTheModeOfTheEarlierFile) {
+    WriteBytes(path_, "old");
+    fs::permissions(path_, static_cast<fs::perms>(0640));
+    SaveSettings(path_, {"a"}, {});
+    EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_EQ(Load().castles, List{"a"});
+}
+
+// --- Files that are not there, or cannot be read ----------------------------
+
+TEST_F(SettingsFileTest, NoFileIsNotAFailure) {
+    Lists lists;
+    EXPECT_FALSE(LoadSettings(path_, SinkInto(lists)));
+    fs::create_directory(path_);
+    EXPECT_FALSE(LoadSettings(path_, SinkInto(lists)));  // a directory counts as none
+    WriteBytes(dir_ / "plain", "01=a\r\n");
+    EXPECT_FALSE(LoadSettings((dir_ / "plain" / "qor.ini").string(), SinkInto(lists)));
+    fs::create_symlink(dir_ / "missing", dir_ / "dangling");
+    EXPECT_FALSE(LoadSettings((dir_ / "dangling").string(), SinkInto(lists)));
+    EXPECT_TRUE(lists.castles.empty());
+    EXPECT_TRUE(lists.targets.empty());
+}
+
+TEST_F(SettingsFileTest, EmptyFileExists) {
+    WriteBytes(path_, "");
+    const Lists lists = Load(true);
+    EXPECT_TRUE(lists.castles.empty());
+    EXPECT_TRUE(lists.targets.empty());
+}
+
+TEST_F(SettingsFileTest, UnreadableFileFails) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files of any mode";
+    WriteBytes(path_, "01=a\r\n");
+    fs::permissions(path_, fs::perms::none);
+    Lists lists;
+    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
+    EXPECT_TRUE(lists.castles.empty());
+}
+
+TEST_F(SettingsFileTest, ReadErrorFailsWithTheErrorNumber) {
+    // Reading the start of the own address space fails with EIO.
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    fs::create_symlink("/proc/self/mem", path_);
+    Lists lists;
+    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "E/A-Fehler 5");
+}
+
+TEST_F(SettingsFileTest, TooManyOpenFilesFails) {
+    WriteBytes(path_, "01=a\r\n");
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    Lists lists;
+    const std::string message = FailureOf([&] { LoadSettings(path_, SinkInto(lists)); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(message, "Zu viele geöffnete Dateien");
+    EXPECT_TRUE(lists.castles.empty());
+}
+
+// --- Saving that fails ------------------------------------------------------
+
+TEST_F(SettingsFileTest, DirectoryInTheWayIsAccessDenied) {
+    fs::create_directory(path_);
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {"1:2"}); }), "Dateizugriff verweigert");
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_TRUE(fs::is_empty(path_));
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+TEST_F(SettingsFileTest, LinkToAFullDeviceIsNoSpace) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", path_);
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Zu wenig Speicherplatz");
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(fs::read_symlink(path_), "/dev/full");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+TEST_F(SettingsFileTest, LinkIsFollowedAndKept) {
+    fs::create_directory(dir_ / "data");
+    WriteBytes(dir_ / "data" / "real.ini", "old");
+    fs::create_symlink("data/real.ini", path_);
+    SaveSettings(path_, {"a"}, {});
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(ReadBytes(dir_ / "data" / "real.ini"), FormatSettings({"a"}, {}));
+
+    // A link whose file does not exist yet creates that file.
+    fs::create_symlink("data/new.ini", dir_ / "second.ini");
+    SaveSettings((dir_ / "second.ini").string(), {}, {"1:2"});
+    EXPECT_TRUE(fs::is_symlink(dir_ / "second.ini"));
+    EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), FormatSettings({}, {"1:2"}));
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
+    // A file size limit makes the write fail part-way, even for root.
+    const std::string earlier = FixtureFile();
+    WriteBytes(path_, earlier);
+    List castles(200, std::string(100, 'c'));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const std::string message = FailureOf([&] { SaveSettings(path_, castles, {}); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message, "Zu wenig Speicherplatz");
+    EXPECT_EQ(ReadBytes(path_), earlier);
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+TEST_F(SettingsFileTest, ReadOnlyPlacesAreAccessDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    WriteBytes(path_, "old");
+    fs::permissions(path_, static_cast<fs::perms>(0444));
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(ReadBytes(path_), "old");
+
+    fs::permissions(path_, static_cast<fs::perms>(0644));
+    fs::permissions(dir_, static_cast<fs::perms>(0555));
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    EXPECT_EQ(ReadBytes(path_), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+// --- Keeping a copy ---------------------------------------------------------
+
+TEST_F(SettingsFileTest, BackupCopiesByteForByte) {
+    const std::string bytes = std::string("01=\xE4\0\r\x1A\xFF\r\n", 9) + FixtureFile();
+    WriteBytes(path_, bytes);
+    WriteBytes(path_ + ".bak", "older copy");
+    BackupSettings(path_);
+    EXPECT_EQ(ReadBytes(path_ + ".bak"), bytes);
+    EXPECT_EQ(ReadBytes(path_), bytes);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"qor.ini", "qor.ini.bak"}));
+}
+
+TEST_F(SettingsFileTest, BackupFailuresSayWhy) {
+    const std::string prefix = "Sicherungskopie „" + path_ + ".bak“ konnte nicht angelegt werden: ";
+    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), prefix + "Datei nicht gefunden");
+
+    WriteBytes(path_, "01=a\r\n");
+    fs::create_directory(path_ + ".bak");
+    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), prefix + "Dateizugriff verweigert");
+    EXPECT_TRUE(fs::is_directory(path_ + ".bak"));
+    EXPECT_EQ(ReadBytes(path_), "01=a\r\n");
+}
+
+// --- Messages ---------------------------------------------------------------
+
+TEST(IoFailureMessage, ErrorTable) {
+    const std::pair<int, std::string> cases[] = {
+        {ENOENT, "Datei nicht gefunden"},
+        {ENAMETOOLONG, "Ungültiger Dateiname"},
+        {ENOTDIR, "Ungültiger Dateiname"},
+        {ELOOP, "Ungültiger Dateiname"},
+        {EINVAL, "Ungültiger Dateiname"},
+        {EMFILE, "Zu viele geöffnete Dateien"},
+        {ENFILE, "Zu viele geöffnete Dateien"},
+        {EACCES, "Dateizugriff verweigert"},
+        {EPERM, "Dateizugriff verweigert"},
+        {EISDIR, "Dateizugriff verweigert"},
+        {EROFS, "Dateizugriff verweigert"},
+        {ENOSPC, "Zu wenig Speicherplatz"},
+        {EDQUOT, "Zu wenig Speicherplatz"},
+        {EFBIG, "Zu wenig Speicherplatz"},
+        {EIO, "E/A-Fehler 5"},
+        {EBUSY, "E/A-Fehler " + std::to_string(EBUSY)},
+    };
+    for (const auto &[number, message] : cases) {
+        EXPECT_EQ(IoFailureMessage(number), message) << number;
+    }
+}
+
+TEST_F(SettingsFileTest, NameTooLongIsABadName) {
+    const std::string longName = (dir_ / std::string(300, 'n')).string();
+    EXPECT_EQ(FailureOf([&] { SaveSettings(longName, {}, {}); }), "Ungültiger Dateiname");
+    Lists lists;
+    EXPECT_EQ(FailureOf([&] { LoadSettings(longName, SinkInto(lists)); }), "Ungültiger Dateiname");
+}
+
+}  // namespace
+}  // namespace qor
