@@ -12,6 +12,8 @@ namespace qor {
 // The program file's name without directory, cut at its first point, letters
 // after the first in lower case ("qor").
 QString ApplicationTitle();
+// The same rule applied to a given program path.
+QString ApplicationTitleOf(const QString &programPath);
 
 // Modal box captioned with the application title, no icon, one "OK" button.
 void ShowNotice(QWidget *parent, const QString &text);

@@ -1,0 +1,191 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "runtime/failure.h"
+#include "runtime/qt/message_boxes.h"
+
+namespace {
+
+// What a shown box looked like, read while it was open.
+struct SeenBox {
+    bool seen = false;
+    QString objectName;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    bool modal = false;
+    QStringList buttons;
+    bool okIsDefault = false;
+    bool okIsEscape = false;
+    QPoint centreOffset;
+};
+
+// Waits for the next modal box, records it and closes it with `closeKey`.
+void AnswerNextBox(SeenBox &seen, int closeKey) {
+    QTimer::singleShot(0, [&seen, closeKey] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            AnswerNextBox(seen, closeKey);
+            return;
+        }
+        seen.seen = true;
+        seen.objectName = box->objectName();
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.format = box->textFormat();
+        seen.modal = box->isModal();
+        for (QAbstractButton *b : box->buttons()) seen.buttons << b->text();
+        if (box->buttons().size() == 1) {
+            QAbstractButton *only = box->buttons().first();
+            seen.okIsDefault = box->defaultButton() == only;
+            seen.okIsEscape = box->escapeButton() == only;
+        }
+        QRect screen = box->screen()->geometry();
+        seen.centreOffset = box->frameGeometry().center() - screen.center();
+        QTest::keyClick(box, static_cast<Qt::Key>(closeKey));
+    });
+}
+
+}  // namespace
+
+class MessageBoxesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void failureDisplayText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ends in a letter") << QString("'abc' ist kein gültiger Integerwert")
+                                          << QString("'abc' ist kein gültiger Integerwert.");
+        QTest::newRow("closing parenthesis")
+            << QString("Listenindex überschreitet das Maximum (-1)")
+            << QString("Listenindex überschreitet das Maximum (-1)");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("full stop itself") << QString("Ende.") << QString("Ende.");
+        QTest::newRow("hyphen below the point") << QString("a-") << QString("a-");
+        QTest::newRow("slash above the point") << QString("a/") << QString("a/.");
+        QTest::newRow("digit") << QString("Zeile 5") << QString("Zeile 5.");
+        QTest::newRow("blank") << QString("x ") << QString("x ");
+        QTest::newRow("umlaut") << QString("Gleitkommaüberlauf ä")
+                                << QString("Gleitkommaüberlauf ä.");
+        QTest::newRow("beyond the basic plane")
+            << QString::fromUtf8("x \xF0\x9F\x8F\xB0") << QString::fromUtf8("x \xF0\x9F\x8F\xB0.");
+    }
+    void failureDisplayText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(qor::FailureDisplayText(message), shown);
+    }
+
+    void applicationTitleOf_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << QString("/usr/local/bin/qor") << QString("qor");
+        QTest::newRow("extension") << QString("/opt/QOR.EXE") << QString("Qor");
+        QTest::newRow("first point") << QString("qor.v0.4b.bin") << QString("qor");
+        QTest::newRow("points in directory") << QString("/a.b/c.d/Rechner") << QString("Rechner");
+        QTest::newRow("umlauts") << QString("/x/ÜBERSICHT.app") << QString("Übersicht");
+        QTest::newRow("leading point") << QString("/x/.versteckt") << QString();
+        QTest::newRow("one letter") << QString("Q") << QString("Q");
+    }
+    void applicationTitleOf() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(qor::ApplicationTitleOf(path), title);
+    }
+
+    void applicationTitleIsThisProgram() { QCOMPARE(qor::ApplicationTitle(), "runtime_qt_tests"); }
+
+    void noticeBox_data() {
+        QTest::addColumn<int>("closeKey");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void noticeBox() {
+        QFETCH(int, closeKey);
+        // A window in the screen's corner: the box still goes to the screen's middle.
+        QWidget window;
+        window.setGeometry(10, 10, 120, 80);
+        window.show();
+        SeenBox seen;
+        AnswerNextBox(seen, closeKey);
+        qor::ShowNotice(&window, QStringLiteral("Bitte gewünschte Option wählen!"));
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.objectName, "qorNotice");
+        QCOMPARE(seen.title, "runtime_qt_tests");
+        QCOMPARE(seen.text, "Bitte gewünschte Option wählen!");
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QVERIFY(seen.modal);
+        QCOMPARE(seen.buttons, QStringList{"OK"});
+        QVERIFY(seen.okIsDefault);
+        QVERIFY(seen.okIsEscape);
+        QVERIFY2(qAbs(seen.centreOffset.x()) <= 1 && qAbs(seen.centreOffset.y()) <= 1,
+                 "the box is not centred on the screen");
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void noticeTextIsNotMarkup() {
+        SeenBox seen;
+        AnswerNextBox(seen, Qt::Key_Return);
+        qor::ShowNotice(nullptr, QStringLiteral("<b>1 < 2</b>"));
+        QCOMPARE(seen.text, "<b>1 < 2</b>");
+        QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    void failureBox() {
+        SeenBox seen;
+        AnswerNextBox(seen, Qt::Key_Return);
+        qor::ShowFailure(nullptr, QStringLiteral("'x' ist kein gültiger Integerwert"));
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.objectName, "qorFailure");
+        QCOMPARE(seen.title, "runtime_qt_tests");
+        QCOMPARE(seen.text, "'x' ist kein gültiger Integerwert.");
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QStringList{"OK"});
+        QVERIFY(seen.okIsDefault);
+        QVERIFY(seen.okIsEscape);
+    }
+
+    void guardShowsFailureAndKeepsWhatWasDone() {
+        SeenBox seen;
+        AnswerNextBox(seen, Qt::Key_Return);
+        int steps = 0;
+        qor::RunGuarded(nullptr, [&] {
+            ++steps;
+            throw qor::Failure(qor::kDivisionByZero);
+        });
+        QCOMPARE(steps, 1);
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.objectName, "qorFailure");
+        QCOMPARE(seen.text, "Gleitkommadivision durch Null.");
+    }
+
+    void guardIsSilentWithoutFailure() {
+        bool boxAppeared = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                boxAppeared = true;
+                w->close();
+            }
+        });
+        watch.start(0);
+        int steps = 0;
+        qor::RunGuarded(nullptr, [&] { ++steps; });
+        QTest::qWait(20);
+        watch.stop();
+        QCOMPARE(steps, 1);
+        QVERIFY(!boxAppeared);
+    }
+};
+
+QTEST_MAIN(MessageBoxesTest)
+#include "tst_message_boxes.moc"
