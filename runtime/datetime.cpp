@@ -1,1 +1,442 @@
-// placeholder
+#include "runtime/datetime.h"
+
+#include <time.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <ctime>
+
+#include "runtime/failure.h"
+
+namespace qor {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr long long kMsPerDay = 86'400'000;
+constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
+
+// A date-time split into its calendar day and the milliseconds of that day.
+struct Moment {
+    year_month_day date;
+    long long msOfDay = 0;
+};
+
+// Rounds the value to the nearest millisecond and splits it. False when the
+// value is not a number or its date lies outside the years 1 to 9999.
+bool SplitDateTime(DateTime value, Moment &moment) {
+    // Rough bounds first so that the conversion to an integer day is defined;
+    // the exact year check follows.
+    if (!std::isfinite(value) || value < -700'000.0 || value > 3'000'000.0) return false;
+    const double wholeDays = std::trunc(value);
+    long long day = static_cast<long long>(wholeDays);
+    const long double fraction = std::fabs(static_cast<long double>(value) - wholeDays);
+    long long ms = std::llround(fraction * kMsPerDay);
+    if (ms >= kMsPerDay) {
+        // The time of day rounded up to the next midnight: for negative values too,
+        // the day that follows on the calendar is the next one.
+        ++day;
+        ms -= kMsPerDay;
+    }
+    moment.date = year_month_day{kEpoch + days{day}};
+    moment.msOfDay = ms;
+    const int y = static_cast<int>(moment.date.year());
+    return y >= 1 && y <= 9999;
+}
+
+void AppendNumber(std::string &out, long long value, int width) {
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
+    out += digits;
+}
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The date by the short date picture. Day and month letters: one gives the
+// number without a leading zero, two or more with it (there are no day or
+// month names to write). Year letters: one or two give the last two digits,
+// three or more all four. Other letters are copied as they are.
+std::string DateText(const year_month_day &date, const LocaleSettings &locale) {
+    const std::string &picture = locale.shortDatePicture;
+    std::string out;
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = picture.find(c, i + 1);
+            const std::size_t end = close == std::string::npos ? picture.size() : close;
+            out.append(picture, i + 1, end - i - 1);
+            i = close == std::string::npos ? end : close + 1;
+            continue;
+        }
+        if (c == '/') {
+            out += locale.dateSeparator;
+            ++i;
+            continue;
+        }
+        const char letter = Lower(c);
+        if (letter == 'd' || letter == 'm' || letter == 'y') {
+            std::size_t run = 1;
+            while (i + run < picture.size() && Lower(picture[i + run]) == letter) ++run;
+            i += run;
+            if (letter == 'd') {
+                AppendNumber(out, static_cast<unsigned>(date.day()), run >= 2 ? 2 : 1);
+            } else if (letter == 'm') {
+                AppendNumber(out, static_cast<unsigned>(date.month()), run >= 2 ? 2 : 1);
+            } else {
+                const int y = static_cast<int>(date.year());
+                if (run >= 3) {
+                    AppendNumber(out, y, 4);
+                } else {
+                    AppendNumber(out, y % 100, 2);
+                }
+            }
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The long time: designator prefix, hour, ":mm:ss", designator suffix.
+std::string TimeText(long long msOfDay, const LocaleSettings &locale) {
+    const long long seconds = msOfDay / 1000;  // milliseconds are cut, never rounded up
+    const long long hour = seconds / 3600;
+    const long long minute = seconds / 60 % 60;
+    const long long second = seconds % 60;
+    const std::string &designator = hour < 12 ? locale.amDesignator : locale.pmDesignator;
+    std::string out;
+    if (!locale.clock24 && locale.designatorFirst) {
+        out += designator;
+        out += ' ';
+    }
+    const long long shownHour = locale.clock24 ? hour : (hour % 12 == 0 ? 12 : hour % 12);
+    AppendNumber(out, shownHour, locale.hourLeadingZero ? 2 : 1);
+    out += locale.timeSeparator;
+    AppendNumber(out, minute, 2);
+    out += locale.timeSeparator;
+    AppendNumber(out, second, 2);
+    if (!locale.clock24 && !locale.designatorFirst) {
+        out += ' ';
+        out += designator;
+    }
+    return out;
+}
+
+enum class DateOrder { kDayMonthYear, kMonthDayYear, kYearMonthDay };
+
+// The order of the date numbers: the first day, month or year letter of the
+// short date picture, outside quoted text.
+DateOrder OrderOf(const std::string &picture) {
+    char quote = 0;
+    for (const char c : picture) {
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            continue;
+        }
+        switch (Lower(c)) {
+            case 'd':
+                return DateOrder::kDayMonthYear;
+            case 'm':
+                return DateOrder::kMonthDayYear;
+            case 'y':
+                return DateOrder::kYearMonthDay;
+            default:
+                break;
+        }
+    }
+    return DateOrder::kMonthDayYear;
+}
+
+enum class Designator { kNone, kAm, kPm };
+
+struct Number {
+    long long value = 0;
+    int digits = 0;
+};
+
+// Reads a date-time text from left to right. Every read either advances the
+// position and succeeds, or leaves the position where it was and fails.
+class Reader {
+  public:
+    Reader(std::string_view text, const LocaleSettings &locale) : text_(text), locale_(locale) {}
+
+    bool AtEnd() {
+        SkipSpaces();
+        return pos_ == text_.size();
+    }
+
+    std::size_t Position() const { return pos_; }
+    void Rewind(std::size_t pos) { pos_ = pos; }
+
+    // Digits up to the first non-digit, or up to the one that brings the value
+    // to 1000 or more.
+    bool ReadNumber(Number &number) {
+        const std::size_t start = pos_;
+        SkipSpaces();
+        if (pos_ == text_.size() || !IsDigit(text_[pos_])) {
+            pos_ = start;
+            return false;
+        }
+        number = Number{};
+        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
+            number.value = number.value * 10 + (text_[pos_] - '0');
+            ++number.digits;
+            ++pos_;
+            if (number.value >= 1000) break;
+        }
+        return true;
+    }
+
+    bool ReadSeparator(std::string_view separator) {
+        const std::size_t start = pos_;
+        SkipSpaces();
+        if (!separator.empty() && text_.substr(pos_).starts_with(separator)) {
+            pos_ += separator.size();
+            return true;
+        }
+        // A blank as the separator has just been skipped as a space.
+        if (separator == " " && pos_ > start) return true;
+        pos_ = start;
+        return false;
+    }
+
+    // The locale's designators or "AM" and "PM", ASCII letters in either case;
+    // the longest that matches wins.
+    Designator ReadDesignator() {
+        const std::size_t start = pos_;
+        SkipSpaces();
+        const std::array<std::pair<std::string_view, Designator>, 4> candidates{{
+            {locale_.amDesignator, Designator::kAm},
+            {locale_.pmDesignator, Designator::kPm},
+            {"AM", Designator::kAm},
+            {"PM", Designator::kPm},
+        }};
+        Designator found = Designator::kNone;
+        std::size_t length = 0;
+        for (const auto &[word, kind] : candidates) {
+            if (word.size() > length && MatchesHere(word)) {
+                found = kind;
+                length = word.size();
+            }
+        }
+        if (found == Designator::kNone) {
+            pos_ = start;
+        } else {
+            pos_ += length;
+        }
+        return found;
+    }
+
+  private:
+    void SkipSpaces() {
+        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    }
+
+    bool MatchesHere(std::string_view word) const {
+        if (word.empty() || text_.size() - pos_ < word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (Lower(text_[pos_ + i]) != Lower(word[i])) return false;
+        }
+        return true;
+    }
+
+    std::string_view text_;
+    const LocaleSettings &locale_;
+    std::size_t pos_ = 0;
+};
+
+// Hour, optionally minutes, seconds and milliseconds, with a designator before
+// the hour or after the time.
+bool ReadTime(Reader &reader, const LocaleSettings &locale, long long &msOfDay) {
+    const std::size_t start = reader.Position();
+    Designator designator = reader.ReadDesignator();
+    Number hour;
+    Number minute;
+    Number second;
+    Number ms;
+    bool ok = reader.ReadNumber(hour);
+    if (ok && reader.ReadSeparator(locale.timeSeparator)) {
+        ok = reader.ReadNumber(minute);
+        if (ok && reader.ReadSeparator(locale.timeSeparator)) {
+            ok = reader.ReadNumber(second);
+            if (ok && reader.ReadSeparator(locale.decimalSeparator)) ok = reader.ReadNumber(ms);
+        }
+    }
+    if (ok && designator == Designator::kNone) designator = reader.ReadDesignator();
+    if (ok && designator != Designator::kNone) {
+        if (hour.value < 1 || hour.value > 12) {
+            ok = false;
+        } else {
+            if (hour.value == 12) hour.value = 0;
+            if (designator == Designator::kPm) hour.value += 12;
+        }
+    }
+    ok = ok && hour.value < 24 && minute.value < 60 && second.value < 60 && ms.value < 1000;
+    if (!ok) {
+        reader.Rewind(start);
+        return false;
+    }
+    msOfDay = ((hour.value * 60 + minute.value) * 60 + second.value) * 1000 + ms.value;
+    return true;
+}
+
+// A year of one or two digits lies from 50 years before the current year to
+// 49 years after it.
+long long PlaceShortYear(long long written, long long currentYear) {
+    const long long first = currentYear - 50;
+    const long long century = (first >= 0 ? first / 100 : (first - 99) / 100) * 100;
+    long long result = century + written;
+    if (result < first) result += 100;
+    return result;
+}
+
+// Two or three numbers joined by the date separator and optionally one more
+// separator; the day count of that date since the epoch, and whether it was
+// written with three numbers.
+bool ReadDate(Reader &reader, const LocaleSettings &locale, long long currentYear,
+              bool allowThreeNumbers, long long &dayCount, bool &readThree) {
+    const std::size_t start = reader.Position();
+    Number first;
+    Number second;
+    Number third;
+    bool three = false;
+    bool ok = reader.ReadNumber(first) && reader.ReadSeparator(locale.dateSeparator) &&
+              reader.ReadNumber(second);
+    if (ok && reader.ReadSeparator(locale.dateSeparator) && allowThreeNumbers &&
+        reader.ReadNumber(third)) {
+        three = true;
+        reader.ReadSeparator(locale.dateSeparator);
+    }
+    if (!ok) {
+        reader.Rewind(start);
+        return false;
+    }
+    const DateOrder order = OrderOf(locale.shortDatePicture);
+    long long y = currentYear;
+    long long m = 0;
+    long long d = 0;
+    if (three) {
+        Number yearNumber;
+        switch (order) {
+            case DateOrder::kDayMonthYear:
+                d = first.value, m = second.value, yearNumber = third;
+                break;
+            case DateOrder::kMonthDayYear:
+                m = first.value, d = second.value, yearNumber = third;
+                break;
+            case DateOrder::kYearMonthDay:
+                yearNumber = first, m = second.value, d = third.value;
+                break;
+        }
+        y = yearNumber.digits <= 2 ? PlaceShortYear(yearNumber.value, currentYear)
+                                   : yearNumber.value;
+    } else if (order == DateOrder::kDayMonthYear) {
+        d = first.value, m = second.value;
+    } else {
+        m = first.value, d = second.value;
+    }
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) {
+        reader.Rewind(start);
+        return false;
+    }
+    const year_month_day date{year{static_cast<int>(y)}, month{static_cast<unsigned>(m)},
+                              day{static_cast<unsigned>(d)}};
+    if (!date.ok()) {
+        reader.Rewind(start);
+        return false;
+    }
+    dayCount = (sys_days{date} - kEpoch).count();
+    readThree = three;
+    return true;
+}
+
+DateTime FromParts(long long dayCount, long long msOfDay) {
+    const double time = static_cast<double>(msOfDay) / static_cast<double>(kMsPerDay);
+    const double dayValue = static_cast<double>(dayCount);
+    return dayCount >= 0 ? dayValue + time : dayValue - time;
+}
+
+bool LocalNow(std::tm &local, long &nanoseconds) {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    nanoseconds = now.tv_nsec;
+    return localtime_r(&now.tv_sec, &local) != nullptr;
+}
+
+}  // namespace
+
+DateTime CurrentDateTime() {
+    std::tm local{};
+    long nanoseconds = 0;
+    if (!LocalNow(local, nanoseconds)) return 0.0;
+    const year_month_day date{year{local.tm_year + 1900},
+                              month{static_cast<unsigned>(local.tm_mon + 1)},
+                              day{static_cast<unsigned>(local.tm_mday)}};
+    const long long dayCount = (sys_days{date} - kEpoch).count();
+    const long long ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 +
+                         nanoseconds / 1'000'000;
+    const long double sum = static_cast<long double>(dayCount) +
+                            static_cast<long double>(ms) / static_cast<long double>(kMsPerDay);
+    return static_cast<double>(sum);
+}
+
+std::string DateTimeText(DateTime value, const LocaleSettings &locale) {
+    Moment moment;
+    if (!SplitDateTime(value, moment)) throw Failure(kDateOutOfRange);
+    std::string text = DateText(moment.date, locale);
+    if (moment.msOfDay >= 1000) {  // hours, minutes or seconds other than 0
+        text += ' ';
+        text += TimeText(moment.msOfDay, locale);
+    }
+    return text;
+}
+
+DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int currentYear) {
+    // A date of three numbers is tried first. When it is followed by something
+    // other than a time, the text may still be a date of two numbers with a
+    // closing separator followed by a time ("15.12. 10:00", "15.12.10:00").
+    for (const bool threeNumbers : {true, false}) {
+        Reader reader(text, locale);
+        long long dayCount = 0;
+        bool readThree = false;
+        if (!ReadDate(reader, locale, currentYear, threeNumbers, dayCount, readThree)) break;
+        const std::size_t afterDate = reader.Position();
+        if (reader.AtEnd()) return FromParts(dayCount, 0);
+        reader.Rewind(afterDate);
+        long long msOfDay = 0;
+        // Text after a complete date and time is refused, so that a typo is not
+        // silently dropped.
+        if (ReadTime(reader, locale, msOfDay) && reader.AtEnd()) {
+            return FromParts(dayCount, msOfDay);
+        }
+        if (!readThree) break;
+    }
+    Reader reader(text, locale);
+    long long msOfDay = 0;
+    if (ReadTime(reader, locale, msOfDay) && reader.AtEnd()) return FromParts(0, msOfDay);
+    throw Failure("'" + std::string(text) + "' ist kein gültiger Datums- und Zeitwert");
+}
+
+DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale) {
+    std::tm local{};
+    long nanoseconds = 0;
+    const int currentYear = LocalNow(local, nanoseconds) ? local.tm_year + 1900 : 2000;
+    return ReadDateTime(text, locale, currentYear);
+}
+
+}  // namespace qor

@@ -13,11 +13,16 @@ namespace qor {
 // zero) is the day and the size of the fraction the time of day.
 using DateTime = double;
 
+// The failure of DateTimeText for a value whose date cannot be written.
+inline constexpr const char *kDateOutOfRange =
+    "Das Datum liegt außerhalb des darstellbaren Bereichs";
+
 // Local date and time of day to the millisecond.
 DateTime CurrentDateTime();
 
 // The short date, then a blank and the long time unless it is midnight to the
-// second. Fails with a German message for a date outside the years 1 to 9999.
+// second. Fails with kDateOutOfRange for a date outside the years 1 to 9999
+// and for a value that is not a number.
 std::string DateTimeText(DateTime value, const LocaleSettings &locale);
 
 // Reads a date, a date and a time, or a time alone. Two-digit years and dates
