@@ -1,9 +1,73 @@
 #pragma once
+// The main window: the calculation page, the castles page and their handlers.
 
 #include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/locale_settings.h"
+
+class QComboBox;
+class QEvent;
+class QListView;
+class QSortFilterProxyModel;
+class QStringListModel;
+
+namespace Ui {
+class TForm1;
+}
 
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Lifecycle.
+    void FormCreate();
+    void FormDestroy();
+
+    // Calculation page.
+    void Button2Click();  // wished arrival -> departure
+    void Button3Click();  // departure -> arrival
+    void ComboBox1Change();
+    void ComboBox2Change();
+
+    // Castles page.
+    void Button1Click();  // add a castle
+    void Button5Click();  // change the selected castle
+    void Button4Click();  // delete the selected castle
+    void ListBox1Click();
+    void ListBox2Click();
+    void Button6Click();  // remove the selected target
+    void Button7Click();  // clear all targets
+
+    // Recent targets (oldest first in the list, newest first in the chooser).
+    void RecordTarget(const std::string &target);
+    void RefreshTargetChooser();
+
+  protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    class Page;
+    class ProgramChange;
+
+    void Guarded(void (TForm1::*handler)());
+    void ConnectHandlers();
+    void ListSelectionChanged(QListView *view, void (TForm1::*handler)());
+    void SelectFirst(QComboBox *chooser);
+    void AppendRow(QStringListModel *model, const QString &text);
+    std::vector<std::string> Entries(const QStringListModel *model) const;
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QStringListModel *castles_ = nullptr;           // ListBox1 and ComboBox1
+    QStringListModel *targets_ = nullptr;           // ListBox2, oldest first
+    QSortFilterProxyModel *newestFirst_ = nullptr;  // ComboBox2
+    qor::LocaleSettings locale_;
+    int programChange_ = 0;  // > 0 while the program itself changes a list
+    bool selectedByPress_ = false;
+    bool loadFailed_ = false;
 };

@@ -1,15 +1,929 @@
+// Drives the real main window by its controls' object names: start-up from a
+// settings file, calculations, choosers, the castles page and shut-down.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStringListModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <memory>
+#include <optional>
 
 #include "Unit1.h"
 
+namespace {
+
+// Answers every modal box with OK and remembers it as "objectName: text".
+class DialogAnswerer : public QObject {
+  public:
+    DialogAnswerer() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
+        timer_.start();
+    }
+    QStringList Take() { return std::exchange(seen_, {}); }
+
+  private:
+    void Answer() {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        QString text;
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            text = box->text();
+        } else {
+            QStringList labels;
+            for (auto *label : dialog->findChildren<QLabel *>()) labels << label->text();
+            text = labels.join(QLatin1Char('|'));
+        }
+        seen_ << dialog->objectName() + QStringLiteral(": ") + text;
+        dialog->accept();
+    }
+
+    QTimer timer_;
+    QStringList seen_;
+};
+
+const QString kNotice = QStringLiteral("qorNotice: ");
+const QString kFailure = QStringLiteral("qorFailure: ");
+const QString kOption = kNotice + QStringLiteral("Bitte gewünschte Option wählen!");
+const QString kTooLate =
+    kNotice + QStringLiteral("Die Truppen können nicht mehr rechtzeitig ankommen!");
+
+const QStringList kAbout = {
+    QStringLiteral("qor rarorozozarezurev - Marschzeitrechner v0.4b"),
+    QString(),
+    QString(),
+    QStringLiteral("in Form von Rohstoffen an eine meiner Burgen immer"),
+    QStringLiteral("willkommen ;)"),
+    QString(),
+    QStringLiteral("Bei weiteren Ideen oder Bugs einfach kurz ne email an"),
+    QStringLiteral("die Adresse im Projekt-Repository, ich kümmer mich dann drum :)"),
+};
+
+// Two castles (one with an umlaut, stored as a single Windows-1252 byte) and three targets.
+const QByteArray kTwoCastlesThreeTargets =
+    "[Burgen]\r\n01=512:388:Nordburg:3:0:1\r\n02=498:402:S\xFC"
+    "dwacht:2:2:0\r\n\r\n[Recent]\r\n01=530:377\r\n02=100:200\r\n03=7:8\r\n";
+
+QStringList Rows(const QAbstractItemModel *model) {
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        rows << model->data(model->index(row, 0)).toString();
+    }
+    return rows;
+}
+
+QStringList Lines(const QPlainTextEdit *memo) {
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+// A date-time text of the German locale ("15.12.2026 10:00:00", or the date
+// alone at midnight) as a QDateTime.
+QDateTime ParseGerman(const QString &text) {
+    if (text.size() == 10) return QDateTime(QDate::fromString(text, "dd.MM.yyyy"), QTime(0, 0));
+    return QDateTime::fromString(text, "dd.MM.yyyy HH:mm:ss");
+}
+
+}  // namespace
+
 class TestForm1 : public QObject {
     Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString oldDir_;
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<DialogAnswerer> answerer_;
+
+    // Writes qor.ini (unless ini is empty and absent) and opens the window.
+    void Start(std::optional<QByteArray> ini = std::nullopt) {
+        if (ini) {
+            QFile file(QStringLiteral("qor.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(*ini);
+        }
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+    }
+    QByteArray StopAndReadFile() {
+        form_.reset();
+        QFile file(QStringLiteral("qor.ini"));
+        if (!file.open(QIODevice::ReadOnly)) return "<no file>";
+        return file.readAll();
+    }
+
+    template <class T>
+    T *W(const char *name) {
+        T *widget = form_->findChild<T *>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit *E(const char *name) { return W<QLineEdit>(name); }
+    QString Text(const char *name) { return E(name)->text(); }
+    void Set(const char *name, const QString &text) { E(name)->setText(text); }
+    // Brings the tab page that holds the widget to the front.
+    void ShowPage(QWidget *widget) {
+        while (widget != nullptr && !widget->objectName().startsWith("TabSheet")) {
+            widget = widget->parentWidget();
+        }
+        if (widget != nullptr) W<QTabWidget>("PageControl1")->setCurrentWidget(widget);
+    }
+    void Click(const char *name) {
+        auto *button = W<QAbstractButton>(name);
+        ShowPage(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void Key(const char *name, Qt::Key key) {
+        auto *widget = W<QWidget>(name);
+        ShowPage(widget);
+        QTest::keyClick(widget, key);
+    }
+    void Check(const char *name) { W<QAbstractButton>(name)->setChecked(true); }
+    QStringList Report() { return Lines(W<QPlainTextEdit>("Memo1")); }
+    QComboBox *Combo(const char *name) { return W<QComboBox>(name); }
+    QListView *List(const char *name) { return W<QListView>(name); }
+    QStringList ListRows(const char *name) { return Rows(List(name)->model()); }
+    QStringList ComboRows(const char *name) { return Rows(Combo(name)->model()); }
+    QList<int> SelectedRows(const char *name) {
+        QList<int> rows;
+        for (const auto &index : List(name)->selectionModel()->selectedRows()) rows << index.row();
+        return rows;
+    }
+    void ClickRow(const char *name, int row) {
+        QListView *list = List(name);
+        ShowPage(list);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QVERIFY(rect.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    QStringList StartAndUpgradeFields() {
+        return {Text("Edit1"), Text("Edit2"), Text("Edit5"), Text("Edit12"), Text("Edit13")};
+    }
+    QStringList EditorFields() {
+        return {Text("Edit14"), Text("Edit15"), Text("Edit16"),
+                Text("Edit17"), Text("Edit18"), Text("Edit19")};
+    }
+    void SetEditor(const QStringList &fields) {
+        const char *names[] = {"Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19"};
+        for (int i = 0; i < 6; ++i) Set(names[i], fields.value(i));
+    }
+    // A 45-minute march: "Pikeniere" (9 min/field) over 5 fields.
+    void PrepareMarch(const QString &targetX = "13", const QString &targetY = "14") {
+        Set("Edit1", "10");
+        Set("Edit2", "10");
+        Set("Edit3", targetX);
+        Set("Edit4", targetY);
+        Check("CheckBox1");
+    }
+
   private slots:
-    void constructs() {
-        TForm1 form;
-        QVERIFY(form.windowTitle().startsWith(QStringLiteral("qor - rarorozozarezurev - v0.4b")));
+    void init() {
+        oldDir_ = QDir::currentPath();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        answerer_ = std::make_unique<DialogAnswerer>();
+    }
+    void cleanup() {
+        form_.reset();
+        const QStringList unexpected = answerer_->Take();
+        answerer_.reset();
+        QDir::setCurrent(oldDir_);
+        dir_.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // ---- Initial state -----------------------------------------------------
+
+    void initialControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");  // width/height -1: not fixed
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        const auto row = [](const char *name, QRect geometry, const QString &text,
+                            bool enabled = true) {
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry << text << enabled;
+        };
+        const auto at = [](int x, int y, int w = -1, int h = -1) { return QRect(x, y, w, h); };
+        row("PageControl1", at(0, 0, 769, 513), "");
+        row("Label1", at(8, 24), "Truppen");
+        const int tops[] = {48, 72, 96, 120, 160, 184, 208, 232, 256, 296, 320, 344, 384, 408, 448};
+        const int widths[] = {217, 217, 241, 217, 201, 193, 233, 177,
+                              225, 233, 233, 225, 225, 201, 201};
+        const char *captions[] = {
+            "Pikeniere (9min/Feld - upgrade)",
+            "Schildträger (11,25min/Feld - upgrade)",
+            "Schwertkämpfer (9min/Feld - upgrade)",
+            "Berserker (11,25min/Feld - upgrade)",
+            "Kundschafter (4,5min/Feld - upgrade)",
+            "Packesel (4,5min/Feld - upgrade)",
+            "berittene Kämpfer (5,25min/Feld - upgrade)",
+            "Ritter (6min/Feld - upgrade)",
+            "Schwere Kavallerie (7,5min/Feld - upgrade)",
+            "Tribok (18min/Feld - upgrade)",
+            "Belagerungsturm (18.75min/Feld - upgrade)",
+            "Transportschiff (5.25min/Feld - upgrade)",
+            "Siedlungstruppe (22.5min/Feld - upgrade)",
+            "Missionar (22.5min/Feld - upgrade)",
+            "Heerführer (4.5min/Feld - upgrade)",
+        };
+        static QByteArray names[15];
+        for (int i = 0; i < 15; ++i) {
+            names[i] = "CheckBox" + QByteArray::number(i + 1);
+            row(names[i].constData(), at(8, tops[i], widths[i], 17),
+                QString::fromUtf8(captions[i]));
+        }
+        row("GroupBox1", at(272, 16, 473, 97), "Start/Ziel");
+        row("Memo1", at(448, 120, 297, 129), "");
+        row("GroupBox2", at(272, 256, 233, 209), "Ankunft - > Abmarsch");
+        row("GroupBox3", at(512, 256, 233, 209), "Abmarsch - > Ankunft");
+        row("GroupBox5", at(272, 120, 161, 129), "Upgrades");
+        row("ComboBox1", at(448, 40, 153), "");
+        row("Label2", at(16, 32), "Start:");
+        row("Label3", at(16, 64), "Ziel:");
+        row("Edit1", at(64, 24, 33, 21), "");
+        row("Edit2", at(104, 24, 33, 21), "");
+        row("Edit3", at(64, 64, 33, 21), "");
+        row("Edit4", at(104, 64, 33, 21), "");
+        row("ComboBox2", at(176, 64, 153), "");
+        row("Label4", at(16, 24), "Pferde:");
+        row("Label9", at(16, 56), "Fusstruppen:");
+        row("Label10", at(16, 88), "Räder:");
+        row("Edit5", at(104, 20, 33, 21), "0", false);
+        row("Edit12", at(104, 56, 33, 21), "0", false);
+        row("Edit13", at(104, 88, 33, 21), "0", false);
+        row("Label5", at(8, 24), "Gewünschte Ankunft:");
+        row("RadioButton1", at(24, 48, 113, 17), "um");
+        row("RadioButton2", at(24, 72, 113, 17), "in");
+        row("Edit6", at(64, 48, 121, 21), "dd.mm.yyyy hh:mm:ss");
+        row("Edit7", at(64, 72, 121, 21), "hh:mm:ss");
+        row("Button2", at(24, 128, 75, 25), "Berechnen");
+        row("Label6", at(8, 160), "Abmarsch um:");
+        row("Edit8", at(64, 176, 121, 21), "", false);
+        row("Label7", at(16, 24), "Gewünschter Abmarsch:");
+        row("RadioButton3", at(24, 48, 113, 17), "jetzt");
+        row("RadioButton4", at(24, 72, 41, 17), "um");
+        row("Edit9", at(72, 72, 121, 21), "dd.mm.yyyy hh:mm:ss");
+        row("RadioButton5", at(24, 96, 113, 17), "in");
+        row("Edit11", at(72, 96, 121, 21), "hh:mm:ss");
+        row("Button3", at(24, 128, 75, 25), "Berechnen");
+        row("Label8", at(16, 160), "Ankunft um:");
+        row("Edit10", at(72, 176, 121, 21), "", false);
+        row("GroupBox6", at(8, 8, 393, 217), "eigene Burgen");
+        row("GroupBox4", at(8, 240, 393, 217), "letzte Ziele");
+        row("Memo2", at(408, 328, 329, 129), kAbout.join(QLatin1Char('\n')), false);
+        row("ListBox1", at(16, 24, 185, 137), "");
+        row("Button4", at(56, 168, 105, 25), "Burg löschen");
+        row("Label11", at(224, 24), "neue Burg hinzufügen:");
+        row("Edit14", at(224, 40, 41, 21), "");
+        row("Edit15", at(304, 40, 41, 21), "");
+        row("Edit16", at(224, 64, 121, 21), "name der burg");
+        row("Label12", at(224, 88), "Pferde:");
+        row("Edit17", at(304, 88, 41, 21), "0");
+        row("Label13", at(224, 112), "Fußtruppen:");
+        row("Edit18", at(304, 112, 41, 21), "0");
+        row("Label14", at(224, 136), "Räder:");
+        row("Edit19", at(304, 136, 41, 21), "0");
+        row("Button1", at(216, 168, 65, 25), "hinzufügen");
+        row("Button5", at(288, 168, 65, 25), "ändern", false);
+        row("ListBox2", at(16, 24, 185, 177), "");
+        row("Button6", at(224, 72, 129, 25), "aus Liste entfernen");
+        row("Button7", at(224, 128, 129, 25), "gesamte Liste löschen");
+    }
+    void initialControls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        Start();
+        auto *widget = form_->findChild<QWidget *>(name);
+        QVERIFY(widget != nullptr);
+        ShowPage(widget);
+        QVERIFY(widget->isVisible());
+        QCOMPARE(widget->isEnabled(), enabled);
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        if (geometry.width() >= 0) QCOMPARE(widget->width(), geometry.width());
+        if (geometry.height() >= 0) QCOMPARE(widget->height(), geometry.height());
+        QString actual;
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) actual = edit->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            actual = button->text();
+            QVERIFY(!button->isChecked());
+        }
+        if (auto *label = qobject_cast<QLabel *>(widget)) actual = label->text();
+        if (auto *group = qobject_cast<QGroupBox *>(widget)) actual = group->title();
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) actual = memo->toPlainText();
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            QVERIFY(!combo->isEditable());
+            QCOMPARE(combo->count(), 0);
+            QCOMPARE(combo->currentIndex(), -1);
+        }
+        if (auto *list = qobject_cast<QListView *>(widget)) QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(actual, text);
+    }
+    void windowAtStart() {
+        Start();
+        QVERIFY(form_->windowTitle().startsWith("qor - rarorozozarezurev - v0.4b"));
+        QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 0);
+    }
+
+    // ---- Start-up from the settings file -----------------------------------
+
+    void startup_data() {
+        QTest::addColumn<std::optional<QByteArray>>("ini");
+        QTest::addColumn<QStringList>("castles");
+        QTest::addColumn<QStringList>("startFields");  // Edit1, Edit2, Edit5, Edit12, Edit13
+        QTest::addColumn<QStringList>("chooserTargets");
+        QTest::addColumn<int>("targetIndex");
+        QTest::addColumn<QStringList>("targetFields");  // Edit3, Edit4
+        using Ini = std::optional<QByteArray>;
+        const QStringList noStart = {"", "", "0", "0", "0"};
+        QTest::newRow("no file") << Ini() << QStringList() << noStart << QStringList() << -1
+                                 << QStringList{"", ""};
+        QTest::newRow("two castles, three targets")
+            << Ini(kTwoCastlesThreeTargets)
+            << QStringList{"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"}
+            << QStringList{"512", "388", "3", "0", "1"} << QStringList{"7:8", "100:200", "530:377"}
+            << 0 << QStringList{"7", "8"};
+        QTest::newRow("targets only")
+            << Ini("[Burgen]\r\n\r\n[Recent]\r\n01=1:2\r\n02=3:4\r\n") << QStringList() << noStart
+            << QStringList{"3:4", "1:2"} << 0 << QStringList{"3", "4"};
+        QTest::newRow("empty file") << Ini(QByteArray()) << QStringList() << noStart
+                                    << QStringList() << -1 << QStringList{"", ""};
+        QTest::newRow("castles only")
+            << Ini("[Burgen]\r\n01=5:6:A:1:2:3\r\n") << QStringList{"5:6:A:1:2:3"}
+            << QStringList{"5", "6", "1", "2", "3"} << QStringList() << -1 << QStringList{"", ""};
+        QTest::newRow("first castle with empty levels")
+            << Ini("[Burgen]\r\n01=5:6\r\n02=7:8:B:1:1:1\r\n") << QStringList{"5:6", "7:8:B:1:1:1"}
+            << QStringList{"5", "6", "", "", ""} << QStringList() << -1 << QStringList{"", ""};
+        QTest::newRow("newest target with two colons")
+            << Ini("[Recent]\r\n01=1:2:3\r\n") << QStringList() << noStart << QStringList{"1:2:3"}
+            << 0 << QStringList{"1", "2"};
+    }
+    void startup() {
+        QFETCH(std::optional<QByteArray>, ini);
+        QFETCH(QStringList, castles);
+        QFETCH(QStringList, startFields);
+        QFETCH(QStringList, chooserTargets);
+        QFETCH(int, targetIndex);
+        QFETCH(QStringList, targetFields);
+        Start(ini);
+        QCOMPARE(ListRows("ListBox1"), castles);
+        QCOMPARE(ComboRows("ComboBox1"), castles);
+        QCOMPARE(Combo("ComboBox1")->currentIndex(), castles.isEmpty() ? -1 : 0);
+        QCOMPARE(StartAndUpgradeFields(), startFields);
+        QStringList oldestFirst = chooserTargets;
+        std::reverse(oldestFirst.begin(), oldestFirst.end());
+        QCOMPARE(ListRows("ListBox2"), oldestFirst);
+        QCOMPARE(ComboRows("ComboBox2"), chooserTargets);
+        QCOMPARE(Combo("ComboBox2")->currentIndex(), targetIndex);
+        QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), targetFields);
+        QCOMPARE(Report(), QStringList());
+        QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
+    }
+
+    // ---- Calculations --------------------------------------------------------
+
+    // Date-times far from now give exact results.
+    void calculationAtFixedTimes_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("resultField");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("departure");
+        QTest::addColumn<QString>("arrival");
+        QTest::newRow("arrival um") << "RadioButton1"
+                                    << "Edit6"
+                                    << "Button2"
+                                    << "Edit8"
+                                    << "15.12.2036 09:15:00"
+                                    << "15.12.2036 09:15:00"
+                                    << "15.12.2036 10:00:00";
+        QTest::newRow("departure um") << "RadioButton4"
+                                      << "Edit9"
+                                      << "Button3"
+                                      << "Edit10"
+                                      << "15.12.2036 10:45:00"
+                                      << "15.12.2036 10:00:00"
+                                      << "15.12.2036 10:45:00";
+    }
+    void calculationAtFixedTimes() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        QFETCH(QString, resultField);
+        QFETCH(QString, result);
+        QFETCH(QString, departure);
+        QFETCH(QString, arrival);
+        Start();
+        PrepareMarch();
+        Check(qPrintable(radio));
+        Set(qPrintable(field), "15.12.2036 10:00:00");
+        Click(qPrintable(button));
+        QCOMPARE(Text(qPrintable(resultField)), result);
+        const QStringList report = Report();
+        QCOMPARE(report.size(), 8);
+        QCOMPARE(report.mid(0, 5), (QStringList{
+                                       "Startkoordinaten: 10:10",
+                                       "Zielkoordinaten: 13:14",
+                                       "Zurückzulegender Weg: 5 Felder",
+                                       "Langsamste Einheit benötigt: 9min/Feld",
+                                       "Benötigte Zeit für den Weg: 0:0:45:0",
+                                   }));
+        QVERIFY2(report[5].startsWith("Aktuelle Zeit: "), qPrintable(report[5]));
+        const QDateTime now = ParseGerman(report[5].mid(15));
+        QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
+        QCOMPARE(report[6], "Abmarsch: " + departure);
+        QCOMPARE(report[7], "Ankunft: " + arrival);
+        QCOMPARE(ListRows("ListBox2"), QStringList{"13:14"});
+        QCOMPARE(Combo("ComboBox2")->currentText(), "13:14");
+    }
+
+    // Durations and "now": results are checked against the clock.
+    void calculationFromNow_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");  // empty: no input
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("troops");
+        QTest::addColumn<int>("departureMinutes");  // from now
+        QTest::addColumn<int>("arrivalMinutes");
+        QTest::addColumn<bool>("resultIsDeparture");
+        QTest::newRow("arrival in 01:30:00") << "RadioButton2"
+                                             << "Edit7"
+                                             << "01:30:00"
+                                             << "Button2" << true << 45 << 90 << true;
+        QTest::newRow("arrival in, minutes above 59") << "RadioButton2"
+                                                      << "Edit7"
+                                                      << "00:90:00"
+                                                      << "Button2" << true << 45 << 90 << true;
+        QTest::newRow("departure now") << "RadioButton3"
+                                       << ""
+                                       << ""
+                                       << "Button3" << true << 0 << 45 << false;
+        QTest::newRow("departure now, no troop") << "RadioButton3"
+                                                 << ""
+                                                 << ""
+                                                 << "Button3" << false << 0 << 0 << false;
+        QTest::newRow("departure in 01:00:00") << "RadioButton5"
+                                               << "Edit11"
+                                               << "01:00:00"
+                                               << "Button3" << true << 60 << 105 << false;
+    }
+    void calculationFromNow() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, button);
+        QFETCH(bool, troops);
+        QFETCH(int, departureMinutes);
+        QFETCH(int, arrivalMinutes);
+        QFETCH(bool, resultIsDeparture);
+        Start();
+        PrepareMarch();
+        if (!troops) W<QCheckBox>("CheckBox1")->setChecked(false);
+        Check(qPrintable(radio));
+        if (!field.isEmpty()) Set(qPrintable(field), input);
+        const QDateTime before = QDateTime::currentDateTime();
+        Click(qPrintable(button));
+        const QStringList report = Report();
+        QCOMPARE(report.size(), 8);
+        QCOMPARE(report[4], troops ? "Benötigte Zeit für den Weg: 0:0:45:0"
+                                   : "Benötigte Zeit für den Weg: 0:0:0:0");
+        QVERIFY(report[6].startsWith("Abmarsch: "));
+        QVERIFY(report[7].startsWith("Ankunft: "));
+        const QDateTime departure = ParseGerman(report[6].mid(10));
+        const QDateTime arrival = ParseGerman(report[7].mid(9));
+        QVERIFY2(qAbs(before.secsTo(departure) - departureMinutes * 60) <= 3,
+                 qPrintable(report[6]));
+        QVERIFY2(qAbs(before.secsTo(arrival) - arrivalMinutes * 60) <= 3, qPrintable(report[7]));
+        const QString result = Text(resultIsDeparture ? "Edit8" : "Edit10");
+        QCOMPARE(result, resultIsDeparture ? report[6].mid(10) : report[7].mid(9));
+    }
+
+    void calculationWithoutOptionShowsNotice() {
+        Start();
+        PrepareMarch();
+        Check("RadioButton4");
+        Set("Edit9", "15.12.2036 10:00:00");
+        Click("Button3");  // a report and a target to keep
+        const QStringList report = Report();
+        const QString arrival = Text("Edit10");
+        Set("Edit3", "99");
+        Click("Button2");  // no option in its group
+        QCOMPARE(answerer_->Take(), QStringList{kOption});
+        W<QRadioButton>("RadioButton4")->setAutoExclusive(false);
+        W<QRadioButton>("RadioButton4")->setChecked(false);
+        Click("Button3");
+        QCOMPARE(answerer_->Take(), QStringList{kOption});
+        QCOMPARE(Report(), report);
+        QCOMPARE(Text("Edit8"), QString());
+        QCOMPARE(Text("Edit10"), arrival);
+        QCOMPARE(ListRows("ListBox2"), QStringList{"13:14"});
+    }
+
+    void failuresStopTheHandler_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("reportEmptied");  // the calculation itself started
+        QTest::newRow("initial date text")
+            << "RadioButton1"
+            << "Edit6"
+            << "dd.mm.yyyy hh:mm:ss"
+            << "Button2"
+            << "'dd.mm.yyyy hh:mm:ss' ist kein gültiger Datums- und Zeitwert" << false;
+        QTest::newRow("initial duration text") << "RadioButton2"
+                                               << "Edit7"
+                                               << "hh:mm:ss"
+                                               << "Button2"
+                                               << "'hh' ist kein gültiger Integerwert" << false;
+        QTest::newRow("one-digit hour") << "RadioButton2"
+                                        << "Edit7"
+                                        << "1:30:00"
+                                        << "Button2"
+                                        << "'1:' ist kein gültiger Integerwert" << false;
+        QTest::newRow("hour 24 as delay")
+            << "RadioButton5"
+            << "Edit11"
+            << "24:00:00"
+            << "Button3"
+            << "'24:00:00' ist kein gültiger Datums- und Zeitwert" << false;
+        QTest::newRow("bad level") << "RadioButton3"
+                                   << "Edit5"
+                                   << "x"
+                                   << "Button3"
+                                   << "'x' ist kein gültiger Integerwert" << true;
+        QTest::newRow("empty coordinate") << "RadioButton4"
+                                          << "Edit4"
+                                          << ""
+                                          << "Button3"
+                                          << "'' ist kein gültiger Integerwert" << true;
+    }
+    void failuresStopTheHandler() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(bool, reportEmptied);
+        Start();
+        PrepareMarch();
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");  // a report, a result and a target to keep
+        const QStringList report = Report();
+        QCOMPARE(report.size(), 8);
+        Set("Edit9", "15.12.2036 10:00:00");
+        Set("Edit3", "20");
+        Check(qPrintable(radio));
+        Set(qPrintable(field), input);
+        Click(qPrintable(button));
+        const QStringList dialogs = answerer_->Take();
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY2(dialogs[0].startsWith(kFailure + message), qPrintable(dialogs[0]));
+        QCOMPARE(Report(), reportEmptied ? QStringList() : report);
+        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+        QCOMPARE(Text("Edit10"), QString());
+        QCOMPARE(ListRows("ListBox2"), QStringList{"13:14"});
+    }
+
+    // The wished arrival cannot be reached: no departure is shown.
+    void tooLate_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("arrival");  // empty: about ten minutes from now
+        QTest::newRow("um in the past") << "RadioButton1"
+                                        << "Edit6"
+                                        << "01.01.2001 10:00:00"
+                                        << "01.01.2001 10:00:00";
+        QTest::newRow("in shorter than the march") << "RadioButton2"
+                                                   << "Edit7"
+                                                   << "00:10:00"
+                                                   << "";
+        QTest::newRow("in equal to the march") << "RadioButton2"
+                                               << "Edit7"
+                                               << "00:45:00"
+                                               << "";
+    }
+    void tooLate() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, arrival);
+        Start();
+        PrepareMarch();
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");
+        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+        Set("Edit3", "7");  // the same 5 fields
+        Check(qPrintable(radio));
+        Set(qPrintable(field), input);
+        Click("Button2");
+        QCOMPARE(answerer_->Take(), QStringList{kTooLate});
+        QCOMPARE(Text("Edit8"), QString());
+        const QStringList report = Report();
+        QCOMPARE(report.size(), 7);
+        QCOMPARE(report[4], "Benötigte Zeit für den Weg: 0:0:45:0");
+        QVERIFY(report[5].startsWith("Aktuelle Zeit: "));
+        QVERIFY2(report[6].startsWith("Ankunft: "), qPrintable(report[6]));
+        if (!arrival.isEmpty()) QCOMPARE(report[6], "Ankunft: " + arrival);
+        QVERIFY(!report.join('\n').contains("Abmarsch"));
+        QCOMPARE(ListRows("ListBox2"), (QStringList{"13:14", "7:14"}));  // recorded all the same
+    }
+
+    void targetsAreRecordedNewestFirst() {
+        QByteArray ini = "[Recent]\r\n";
+        for (int i = 1; i <= 10; ++i) ini += QString::asprintf("%02d=%d:1\r\n", i, i).toLatin1();
+        Start(ini);
+        Combo("ComboBox2")->setCurrentIndex(3);
+        PrepareMarch("5", "1");  // already listed: nothing changes, not even the chooser
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(ListRows("ListBox2").size(), 10);
+        QCOMPARE(ListRows("ListBox2").first(), "1:1");
+        QCOMPARE(Combo("ComboBox2")->currentIndex(), 3);
+        Set("Edit3", "11");  // an eleventh: the oldest goes, the new one comes first
+        Click("Button3");
+        const QStringList rows = ListRows("ListBox2");
+        QCOMPARE(rows.size(), 10);
+        QCOMPARE(rows.first(), "2:1");
+        QCOMPARE(rows.last(), "11:1");
+        QCOMPARE(ComboRows("ComboBox2").first(), "11:1");
+        QCOMPARE(Combo("ComboBox2")->currentIndex(), 0);
+    }
+
+    // ---- Choosers ------------------------------------------------------------
+
+    void castleChooserAppliesUserSelectionOnly() {
+        Start(kTwoCastlesThreeTargets);
+        QComboBox *chooser = Combo("ComboBox1");
+        chooser->setCurrentIndex(1);  // the program's selection applies nothing
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"512", "388", "3", "0", "1"}));
+        chooser->setCurrentIndex(0);
+        QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE(chooser->currentIndex(), 1);
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"498", "402", "2", "2", "0"}));
+        QTest::keyClick(chooser, Qt::Key_Up);
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"512", "388", "3", "0", "1"}));
+        QTest::keyClicks(chooser, "4");  // type-ahead
+        QCOMPARE(chooser->currentIndex(), 1);
+        QCOMPARE(Text("Edit1"), "498");
+        Set("Edit1", "1");  // typed by hand, then Backspace applies the castle again
+        QTest::keyClick(chooser, Qt::Key_Backspace);
+        QCOMPARE(Text("Edit1"), "498");
+    }
+
+    void emptyCastleChooserBackspaceEmptiesFields() {
+        Start();
+        Set("Edit1", "1");
+        Set("Edit2", "2");
+        QTest::keyClick(Combo("ComboBox1"), Qt::Key_Backspace);
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"", "", "", "", ""}));
+    }
+
+    void targetChooserAppliesUserSelectionOnly() {
+        Start(kTwoCastlesThreeTargets + "04=1:2:3\r\n");
+        QComboBox *chooser = Combo("ComboBox2");
+        QCOMPARE(Text("Edit4"), "2");  // the start-up split stops at the second colon
+        chooser->setCurrentIndex(2);
+        QCOMPARE(Text("Edit3"), "1");
+        QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), (QStringList{"530", "377"}));
+        chooser->setCurrentIndex(0);
+        QTest::keyClick(chooser, Qt::Key_Backspace);  // the chooser's split drops later colons
+        QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), (QStringList{"1", "23"}));
+        Click("Button7");
+        Set("Edit3", "9");
+        QTest::keyClick(chooser, Qt::Key_Backspace);
+        QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), (QStringList{"", ""}));
+    }
+
+    // ---- Castles page ----------------------------------------------------------
+
+    void addCastle() {
+        Start();
+        SetEditor({"10", "20", "Nord", "1", "2", "3"});
+        Click("Button1");
+        QCOMPARE(ListRows("ListBox1"), QStringList{"10:20:Nord:1:2:3"});
+        QCOMPARE(Combo("ComboBox1")->currentText(), "10:20:Nord:1:2:3");
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"10", "20", "1", "2", "3"}));
+        Set("Edit1", "77");
+        SetEditor({"30", "40", "Süd", "", "", ""});
+        Click("Button1");
+        Click("Button1");  // the editor keeps its texts: the same castle twice
+        QCOMPARE(ListRows("ListBox1"),
+                 (QStringList{"10:20:Nord:1:2:3", "30:40:Süd:::", "30:40:Süd:::"}));
+        QCOMPARE(ComboRows("ComboBox1"), ListRows("ListBox1"));
+        QCOMPARE(Combo("ComboBox1")->currentIndex(), 0);
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"10", "20", "1", "2", "3"}));
+        QCOMPARE(EditorFields(), (QStringList{"30", "40", "Süd", "", "", ""}));
+    }
+
+    void selectCastleInList() {
+        Start(kTwoCastlesThreeTargets);
+        ClickRow("ListBox1", 1);
+        QVERIFY(W<QPushButton>("Button5")->isEnabled());
+        QCOMPARE(EditorFields(), (QStringList{"498", "402", "Südwacht", "2", "2", "0"}));
+        SetEditor({"a", "b", "c", "d", "e", "f"});
+        ClickRow("ListBox1", 1);  // clicking the selected entry again restores it
+        QCOMPARE(EditorFields(), (QStringList{"498", "402", "Südwacht", "2", "2", "0"}));
+        QTest::keyClick(List("ListBox1"), Qt::Key_Up);
+        QCOMPARE(EditorFields(), (QStringList{"512", "388", "Nordburg", "3", "0", "1"}));
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"512", "388", "3", "0", "1"}));
+    }
+
+    void changeCastle() {
+        Start(kTwoCastlesThreeTargets);
+        ClickRow("ListBox1", 0);
+        Set("Edit17", "5");
+        Set("Edit1", "1");  // typed start coordinates are overwritten
+        Click("Button5");
+        QCOMPARE(ListRows("ListBox1"),
+                 (QStringList{"512:388:Nordburg:5:0:1", "498:402:Südwacht:2:2:0"}));
+        QCOMPARE(SelectedRows("ListBox1"), QList<int>{0});
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"512", "388", "5", "0", "1"}));
+        ClickRow("ListBox1", 1);
+        Set("Edit14", "499");
+        Click("Button5");  // the first castle, not the changed one, is applied
+        QCOMPARE(ListRows("ListBox1")[1], "499:402:Südwacht:2:2:0");
+        QCOMPARE(SelectedRows("ListBox1"), QList<int>{1});
+        QCOMPARE(Combo("ComboBox1")->currentIndex(), 0);
+        QCOMPARE(Text("Edit1"), "512");
+    }
+
+    void deleteCastle() {
+        Start(kTwoCastlesThreeTargets);
+        ClickRow("ListBox1", 0);  // the castle chosen on the calculation page
+        Click("Button4");
+        QCOMPARE(ListRows("ListBox1"), QStringList{"498:402:Südwacht:2:2:0"});
+        QCOMPARE(SelectedRows("ListBox1"), QList<int>());
+        QCOMPARE(Combo("ComboBox1")->currentIndex(), 0);
+        QCOMPARE(Combo("ComboBox1")->currentText(), "498:402:Südwacht:2:2:0");
+        QCOMPARE(StartAndUpgradeFields(), (QStringList{"512", "388", "3", "0", "1"}));
+        Click("Button4");  // nothing selected: nothing removed
+        QCOMPARE(ListRows("ListBox1").size(), 1);
+        Click("Button5");  // "ändern" without a selection appends the editor's castle
+        QCOMPARE(ListRows("ListBox1"),
+                 (QStringList{"498:402:Südwacht:2:2:0", "512:388:Nordburg:3:0:1"}));
+        QCOMPARE(SelectedRows("ListBox1"), QList<int>());
+        QCOMPARE(Text("Edit1"), "498");
+        ClickRow("ListBox1", 0);
+        Click("Button4");
+        ClickRow("ListBox1", 0);
+        Click("Button4");
+        QCOMPARE(ComboRows("ComboBox1"), QStringList());
+        QCOMPARE(Combo("ComboBox1")->currentIndex(), -1);
+        QCOMPARE(Text("Edit1"), "498");
+    }
+
+    void backspaceInEmptyCastleListFails() {
+        Start();
+        Key("ListBox1", Qt::Key_Backspace);
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "Listenindex überschreitet das Maximum (-1)"});
+        QVERIFY(W<QPushButton>("Button5")->isEnabled());
+        QCOMPARE(EditorFields(), (QStringList{"", "", "", "", "", ""}));
+    }
+
+    void targetListHandlers() {
+        Start(kTwoCastlesThreeTargets);
+        QComboBox *chooser = Combo("ComboBox2");
+        chooser->setCurrentIndex(2);
+        ClickRow("ListBox2", 1);  // rebuilds the chooser, newest selected; fields untouched
+        QCOMPARE(chooser->currentIndex(), 0);
+        QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), (QStringList{"7", "8"}));
+        Click("Button6");
+        QCOMPARE(ListRows("ListBox2"), (QStringList{"530:377", "7:8"}));
+        QCOMPARE(ComboRows("ComboBox2"), (QStringList{"7:8", "530:377"}));
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>());
+        chooser->setCurrentIndex(1);
+        Click("Button6");  // nothing selected: nothing removed, the chooser rebuilt
+        QCOMPARE(ListRows("ListBox2").size(), 2);
+        QCOMPARE(chooser->currentIndex(), 0);
+        Click("Button7");
+        QCOMPARE(ListRows("ListBox2"), QStringList());
+        QCOMPARE(ComboRows("ComboBox2"), QStringList());
+        QCOMPARE(Text("Edit3"), "7");
+        PrepareMarch("3", "4");
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(ListRows("ListBox2"), QStringList{"3:4"});
+        QCOMPARE(chooser->currentText(), "3:4");
+    }
+
+    // ---- Edit fields -----------------------------------------------------------
+
+    void editFieldsKeepWindows1252Only_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("umlauts and euro") << "Süd€ß"
+                                          << "Süd€ß";
+        QTest::newRow("outside the set") << "ałb"
+                                         << "ab";
+        QTest::newRow("surrogate pair") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << "xy";
+        QTest::newRow("only outside") << "łŁ"
+                                      << "";
+    }
+    void editFieldsKeepWindows1252Only() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Start();
+        QLineEdit *edit = E("Edit16");
+        edit->clear();
+        edit->insert(typed);  // the path of typing and pasting
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(edit->cursorPosition(), kept.size());
+        edit->setCursorPosition(0);
+        // Typed character by character (a pair of surrogates as one key).
+        for (qsizetype i = 0; i < typed.size();) {
+            const qsizetype length = typed.at(i).isHighSurrogate() ? 2 : 1;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed.mid(i, length));
+            QCoreApplication::sendEvent(edit, &key);
+            i += length;
+        }
+        QCOMPARE(edit->text(), kept + kept);
+    }
+
+    // ---- Shut-down -------------------------------------------------------------
+
+    void shutdownWritesTheFile() {
+        Start(kTwoCastlesThreeTargets);
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);  // unchanged, written back
+        QVERIFY(QFile::remove("qor.ini"));
+        Start();
+        SetEditor({"1", "2", "Mühle", "0", "0", "0"});
+        Click("Button1");
+        PrepareMarch();
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(StopAndReadFile(),
+                 QByteArray("[Burgen]\r\n01=1:2:M\xFChle:0:0:0\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+
+    void shutdownWithNothingWritesEmptySections() {
+        Start();
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n"));
+    }
+
+    void shutdownFailureIsShown() {
+        QVERIFY(QDir().mkdir("qor.ini"));  // counts as no file, but cannot be replaced
+        Start();
+        QCOMPARE(ListRows("ListBox1"), QStringList());
+        form_.reset();
+        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+    }
+
+    // An unreadable file: the window opens without the about text, and the
+    // file is not replaced when no copy of it can be kept.
+    void failedLoadKeepsTheFile() {
+        QVERIFY(QFile::link("/proc/self/mem", "qor.ini"));
+        Start();
+        const QStringList dialogs = answerer_->Take();
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY2(dialogs[0].startsWith(kFailure), qPrintable(dialogs[0]));
+        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        QCOMPARE(Report(), QStringList());
+        form_.reset();
+        const QStringList atEnd = answerer_->Take();
+        QCOMPARE(atEnd.size(), 1);
+        QVERIFY2(
+            atEnd[0].startsWith(kFailure + "Sicherungskopie „qor.ini.bak“ konnte nicht angelegt"),
+            qPrintable(atEnd[0]));
+        QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), "/proc/self/mem");
+        QVERIFY(!QFile::exists("qor.ini.bak"));
     }
 };
 
-QTEST_MAIN(TestForm1)
+int main(int argc, char *argv[]) {
+    // Fixed platform and locale, so texts and dates are the same on every machine.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QApplication application(argc, argv);
+    TestForm1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_form1.moc"
