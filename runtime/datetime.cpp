@@ -306,10 +306,9 @@ long long PlaceShortYear(long long written, long long currentYear) {
 }
 
 // Two or three numbers joined by the date separator and optionally one more
-// separator; the day count of that date since the epoch, and whether it was
-// written with three numbers.
+// separator; the day count of that date since the epoch.
 bool ReadDate(Reader &reader, const LocaleSettings &locale, long long currentYear,
-              bool allowThreeNumbers, long long &dayCount, bool &readThree) {
+              bool allowThreeNumbers, long long &dayCount) {
     const std::size_t start = reader.Position();
     Number first;
     Number second;
@@ -361,7 +360,6 @@ bool ReadDate(Reader &reader, const LocaleSettings &locale, long long currentYea
         return false;
     }
     dayCount = (sys_days{date} - kEpoch).count();
-    readThree = three;
     return true;
 }
 
@@ -410,11 +408,11 @@ DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int c
     // A date of three numbers is tried first. When it is followed by something
     // other than a time, the text may still be a date of two numbers with a
     // closing separator followed by a time ("15.12. 10:00", "15.12.10:00").
+    // A text whose date does not exist is no date at all.
     for (const bool threeNumbers : {true, false}) {
         Reader reader(text, locale);
         long long dayCount = 0;
-        bool readThree = false;
-        if (!ReadDate(reader, locale, currentYear, threeNumbers, dayCount, readThree)) break;
+        if (!ReadDate(reader, locale, currentYear, threeNumbers, dayCount)) break;
         const std::size_t afterDate = reader.Position();
         if (reader.AtEnd()) return FromParts(dayCount, 0);
         reader.Rewind(afterDate);
@@ -424,7 +422,6 @@ DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int c
         if (ReadTime(reader, locale, msOfDay) && reader.AtEnd()) {
             return FromParts(dayCount, msOfDay);
         }
-        if (!readThree) break;
     }
     Reader reader(text, locale);
     long long msOfDay = 0;

@@ -465,6 +465,9 @@ TEST(ReadDateTime, OddSeparatorsAndDesignators) {
     multiByte.dateSeparator = "\xC2\xB7";  // middle dot
     multiByte.amDesignator = "\xE5\x8D\x88\xE5\x89\x8D";
     multiByte.pmDesignator = "\xE5\x8D\x88\xE5\xBE\x8C";
+    LocaleSettings shortDesignators = Defaults();
+    shortDesignators.amDesignator = "a";
+    shortDesignators.pmDesignator = "p";
     LocaleSettings emptyDesignators = Defaults();
     emptyDesignators.amDesignator = "";
     emptyDesignators.pmDesignator = "";
@@ -499,6 +502,14 @@ TEST(ReadDateTime, OddSeparatorsAndDesignators) {
                                "2026",
                                std::nullopt},
                           });
+    // "AM" wins over a shorter locale designator that starts it.
+    CheckReads(shortDesignators, {
+                                     {"10 a", At(0, 10)},
+                                     {"10 p", At(0, 22)},
+                                     {"10 am", At(0, 10)},
+                                     {"10 PM", At(0, 22)},
+                                     {"pm 10", At(0, 22)},
+                                 });
     CheckReads(emptyDesignators, {
                                      {"3 pm", At(0, 15)},
                                      {"3 am", At(0, 3)},

@@ -1,1 +1,296 @@
+#include "runtime/posix_locale.h"
+
 #include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/datetime.h"
+
+namespace qor {
+namespace {
+
+LocaleSettings GermanSettings() {
+    LocaleSettings s;
+    s.decimalSeparator = ",";
+    s.dateSeparator = ".";
+    s.shortDatePicture = "dd/mm/yyyy";
+    s.hourLeadingZero = true;
+    s.clock24 = true;
+    return s;
+}
+
+LocaleSettings UsSettings() {
+    LocaleSettings s;
+    s.shortDatePicture = "mm/dd/yyyy";
+    s.hourLeadingZero = true;
+    s.amDesignator = "AM";
+    s.pmDesignator = "PM";
+    return s;
+}
+
+// ------------------------------------------------- mapping the locale's texts
+
+TEST(LocaleSettingsFromItems, NothingSuppliedKeepsTheDefaults) {
+    EXPECT_EQ(LocaleSettingsFromItems(PosixLocaleItems{}), LocaleSettings{});
+}
+
+TEST(LocaleSettingsFromItems, GermanAndUsItems) {
+    EXPECT_EQ(LocaleSettingsFromItems({",", "%d.%m.%Y", "%T", "", "", ""}), GermanSettings());
+    EXPECT_EQ(LocaleSettingsFromItems({".", "%m/%d/%Y", "%r", "%I:%M:%S %p", "AM", "PM"}),
+              UsSettings());
+}
+
+TEST(LocaleSettingsFromItems, DateFormats) {
+    const struct {
+        const char *format;
+        const char *picture;    // null: the default picture stays
+        const char *separator;  // the date separator that results
+    } cases[] = {
+        {"%d.%m.%Y", "dd/mm/yyyy", "."},
+        {"%D", "mm/dd/yy", "/"},
+        {"%F", "yyyy/mm/dd", "-"},
+        {"%e.%-m.%y", "d/m/yy", "."},
+        {"%-d/%_m/%Y", "d/m/yyyy", "/"},
+        {"%0e %m %Y", "dd/mm/yyyy", " "},
+        {"%Ey-%Om-%Od", "yy/mm/dd", "-"},
+        {"%d\xC2\xB7%m\xC2\xB7%Y", "dd/mm/yyyy", "\xC2\xB7"},
+        // The separator may also close the date.
+        {"%Y.%m.%d.", "yyyy/mm/dd/", "."},
+        // Different or longer texts between the fields stay literal text.
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
+         "yyyy\xE5\xB9\xB4mm\xE6\x9C\x88"
+         "dd\xE6\x97\xA5",
+         "/"},
+        {"%d. %m. %Y", "dd. mm. yyyy", "/"},
+        {"%d de %m de %Y", "dd\" de \"mm\" de \"yyyy", "/"},
+        {"%d.%m/%Y", "dd.mm\"/\"yyyy", "/"},
+        {"%d%m%Y", "ddmmyyyy", "/"},
+        {"%%%d.%m.%Y", "%dd/mm/yyyy", "."},
+        // What a short date picture cannot hold keeps the default.
+        {"%a %d.%m.%Y", nullptr, "/"},
+        {"%d. %B %Y", nullptr, "/"},
+        {"%d.%m", nullptr, "/"},
+        {"%d.%m.%Y %d", nullptr, "/"},
+        {"%x", nullptr, "/"},
+        {"%d '\"%m.%Y", nullptr, "/"},
+    };
+    for (const auto &c : cases) {
+        PosixLocaleItems items;
+        items.dateFormat = c.format;
+        const LocaleSettings s = LocaleSettingsFromItems(items);
+        EXPECT_EQ(s.shortDatePicture, c.picture ? c.picture : "m/d/yy") << c.format;
+        EXPECT_EQ(s.dateSeparator, c.separator) << c.format;
+    }
+}
+
+TEST(LocaleSettingsFromItems, MappedDatePicturesWriteTheLocalesDates) {
+    constexpr double k5Mar2026 = 46086;
+    const struct {
+        const char *format;
+        const char *text;
+    } cases[] = {
+        {"%d.%m.%Y", "05.03.2026"},
+        {"%e/%m/%y", "5/03/26"},
+        {"%d de %m de %Y", "05 de 03 de 2026"},
+        {"%d.%m/%Y", "05.03/2026"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
+         "2026\xE5\xB9\xB4"
+         "03\xE6\x9C\x88"
+         "05\xE6\x97\xA5"},
+    };
+    for (const auto &c : cases) {
+        PosixLocaleItems items;
+        items.dateFormat = c.format;
+        EXPECT_EQ(DateTimeText(k5Mar2026, LocaleSettingsFromItems(items)), c.text) << c.format;
+    }
+}
+
+TEST(LocaleSettingsFromItems, TimeFormats) {
+    const struct {
+        const char *format;
+        const char *amPmFormat;
+        bool leadingZero;
+        bool clock24;
+        bool designatorFirst;
+        const char *separator;
+    } cases[] = {
+        {"%H:%M:%S", "", true, true, false, ":"},
+        {"%T", "", true, true, false, ":"},
+        {"%R", "", true, true, false, ":"},
+        {"%k:%M:%S", "", false, true, false, ":"},
+        {"%-H.%M.%S", "", false, true, false, "."},
+        {"%0k:%M", "", true, true, false, ":"},
+        {"%I:%M:%S %p", "", true, false, false, ":"},
+        {"%l:%M:%S %p", "", false, false, false, ":"},
+        {"%p %I:%M:%S", "", true, false, true, ":"},
+        {"%P%l.%M", "", false, false, true, "."},
+        {"%r", "", true, false, false, ":"},  // the usual 12-hour form
+        {"%r", "%p %l:%M:%S", false, false, true, ":"},
+        // A 12-hour hour without a designator: the 12-hour form places it.
+        {"%I:%M:%S", "%p %I:%M:%S", true, false, true, ":"},
+        {"%I:%M:%S", "%I:%M:%S %p", true, false, false, ":"},
+        // The separator must be one character, the same before the seconds.
+        {"%H\xE6\x99\x82%M\xE5\x88\x86%S\xE7\xA7\x92", "", true, true, false, ":"},
+        {"%H h %M", "", true, true, false, ":"},
+        {"%H:%M.%S", "", true, true, false, ":"},
+        {"%H%M%S", "", true, true, false, ":"},
+        {"%Hh%M", "", true, true, false, "h"},
+        // No hour: the clock items keep their defaults.
+        {"%M:%S", "", false, false, false, ":"},
+        {"%X", "", false, false, false, ":"},
+    };
+    for (const auto &c : cases) {
+        PosixLocaleItems items;
+        items.timeFormat = c.format;
+        items.timeFormatAmPm = c.amPmFormat;
+        const LocaleSettings s = LocaleSettingsFromItems(items);
+        EXPECT_EQ(s.hourLeadingZero, c.leadingZero) << c.format;
+        EXPECT_EQ(s.clock24, c.clock24) << c.format;
+        EXPECT_EQ(s.designatorFirst, c.designatorFirst) << c.format;
+        EXPECT_EQ(s.timeSeparator, c.separator) << c.format;
+    }
+}
+
+TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
+    const struct {
+        const char *radix;
+        const char *decimalSeparator;
+    } radixCases[] = {
+        {",", ","},    {"", "."},
+        {"ab", "."},   {"\xD9\xAB", "\xD9\xAB"},  // Arabic decimal separator, one character
+        {"\xD9", "."},                            // cut off
+        {"\xFF", "."}, {"\xD9\xAB\xD9\xAB", "."},
+    };
+    for (const auto &c : radixCases) {
+        PosixLocaleItems items;
+        items.radixChar = c.radix;
+        EXPECT_EQ(LocaleSettingsFromItems(items).decimalSeparator, c.decimalSeparator) << c.radix;
+    }
+
+    PosixLocaleItems items;
+    items.amString = "vorm.";
+    items.pmString = "";
+    LocaleSettings s = LocaleSettingsFromItems(items);
+    EXPECT_EQ(s.amDesignator, "vorm.");
+    EXPECT_EQ(s.pmDesignator, "pm");
+    items.amString = "";
+    items.pmString = "\xE5\x8D\x88\xE5\xBE\x8C";
+    s = LocaleSettingsFromItems(items);
+    EXPECT_EQ(s.amDesignator, "am");
+    EXPECT_EQ(s.pmDesignator, "\xE5\x8D\x88\xE5\xBE\x8C");
+}
+
+// ------------------------------------------------- installed locales
+
+bool Installed(const char *name) {
+    locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
+    if (locale == locale_t{}) return false;
+    freelocale(locale);
+    return true;
+}
+
+TEST(LocaleSettingsOf, GermanLocale) {
+    if (!Installed("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const LocaleSettings s = LocaleSettingsOf("de_DE.UTF-8");
+    EXPECT_EQ(s, GermanSettings());
+    EXPECT_EQ(DateTimeText(46371 + 10.0 / 24.0, s), "15.12.2026 10:00:00");
+    EXPECT_EQ(DateTimeText(46371, s), "15.12.2026");
+}
+
+TEST(LocaleSettingsOf, UsLocale) {
+    if (!Installed("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not installed";
+    const LocaleSettings s = LocaleSettingsOf("en_US.UTF-8");
+    EXPECT_EQ(s, UsSettings());
+    EXPECT_EQ(DateTimeText(46371 + 22.0 / 24.0, s), "12/15/2026 10:00:00 PM");
+}
+
+TEST(LocaleSettingsOf, PlainUnknownOrMissingNamesGiveTheDefaults) {
+    for (const char *name : {"C", "POSIX", "C.UTF-8", "C.utf8", "xx_XX.nonsense", "/no/such"}) {
+        EXPECT_EQ(LocaleSettingsOf(name), LocaleSettings{}) << name;
+    }
+    EXPECT_EQ(LocaleSettingsOf(nullptr), LocaleSettings{});
+}
+
+// ------------------------------------------------- the process environment
+
+// Sets the locale variables for one test and puts the old values back.
+class LocaleEnvironment : public ::testing::Test {
+  protected:
+    static constexpr const char *kVariables[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"};
+
+    void SetUp() override {
+        for (const char *variable : kVariables) {
+            const char *value = std::getenv(variable);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(variable);
+        }
+    }
+
+    void TearDown() override {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) {
+                setenv(kVariables[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(kVariables[i]);
+            }
+        }
+    }
+
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(LocaleEnvironment, CategoriesTakeLcAllThenTheirOwnVariableThenLang) {
+    if (!Installed("de_DE.UTF-8") || !Installed("en_US.UTF-8")) {
+        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed";
+    }
+    LocaleSettings germanNumbersUsTimes = UsSettings();
+    germanNumbersUsTimes.decimalSeparator = ",";
+    LocaleSettings usNumbersGermanTimes = GermanSettings();
+    usNumbersGermanTimes.decimalSeparator = ".";
+    LocaleSettings germanNumbersOnly;
+    germanNumbersOnly.decimalSeparator = ",";
+
+    const char *de = "de_DE.UTF-8";
+    const char *us = "en_US.UTF-8";
+    const struct {
+        const char *name;
+        const char *all;
+        const char *numeric;
+        const char *time;
+        const char *lang;
+        LocaleSettings expected;
+    } cases[] = {
+        {"nothing set", nullptr, nullptr, nullptr, nullptr, LocaleSettings{}},
+        {"LANG", nullptr, nullptr, nullptr, de, GermanSettings()},
+        {"LC_ALL over everything", de, us, us, us, GermanSettings()},
+        {"empty LC_ALL is not set", "", nullptr, nullptr, de, GermanSettings()},
+        {"LC_NUMERIC over LANG", nullptr, de, nullptr, us, germanNumbersUsTimes},
+        {"LC_TIME over LANG", nullptr, nullptr, de, us, usNumbersGermanTimes},
+        {"C chooses nothing", "C", nullptr, nullptr, de, LocaleSettings{}},
+        {"C.UTF-8 times", nullptr, nullptr, "C.UTF-8", de, germanNumbersOnly},
+        {"unknown name", "xx_XX.nonsense", nullptr, nullptr, de, LocaleSettings{}},
+    };
+    for (const auto &c : cases) {
+        const char *values[] = {c.all, c.numeric, c.time, c.lang};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (values[i]) {
+                setenv(kVariables[i], values[i], 1);
+            } else {
+                unsetenv(kVariables[i]);
+            }
+        }
+        EXPECT_EQ(ProcessLocaleSettings(), c.expected) << c.name;
+    }
+    unsetenv("LC_NUMERIC");
+    unsetenv("LC_TIME");
+    setenv("LANG", de, 1);
+    setenv("LC_ALL", us, 1);
+    EXPECT_EQ(LocaleSettingsOf(""), UsSettings());
+}
+
+}  // namespace
+}  // namespace qor
