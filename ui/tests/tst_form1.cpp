@@ -26,6 +26,8 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "runtime/datetime.h"
+#include "runtime/posix_locale.h"
 
 namespace {
 
@@ -399,6 +401,18 @@ class TestForm1 : public QObject {
         QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
     }
 
+    // A long castle list loads in one go; the first castle is applied.
+    void manyCastlesLoadFast() {
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 1; i <= 100000; ++i) ini += "01=" + QByteArray::number(i) + ":1:B:0:0:0\r\n";
+        QElapsedTimer timer;
+        timer.start();
+        Start(ini);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(ListRows("ListBox1").size(), 100000);
+        QCOMPARE(Text("Edit1"), "1");
+    }
+
     // ---- Calculations --------------------------------------------------------
 
     // Date-times far from now give exact results.
@@ -675,6 +689,26 @@ class TestForm1 : public QObject {
         QCOMPARE(Combo("ComboBox2")->currentIndex(), 0);
     }
 
+    // The locale is read again when it changes: texts follow the new one.
+    void localeChangeIsFollowed() {
+        Start();
+        PrepareMarch();
+        Check("RadioButton4");
+        const qor::LocaleSettings german = qor::LocaleSettingsOf("de_DE.UTF-8");
+        const qor::LocaleSettings plain = qor::LocaleSettingsOf("C");
+        QVERIFY(!(german == plain));
+        const qor::DateTime departure = qor::ReadDateTime("15.12.2036 10:00:00", german);
+        const qor::DateTime arrival = qor::ReadDateTime("15.12.2036 10:45:00", german);
+        qputenv("LC_ALL", "C");
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(form_.get(), &change);
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        Set("Edit9", QString::fromStdString(qor::DateTimeText(departure, plain)));
+        Click("Button3");
+        QCOMPARE(Text("Edit10"), QString::fromStdString(qor::DateTimeText(arrival, plain)));
+        QVERIFY(Text("Edit10") != "15.12.2036 10:45:00");
+    }
+
     // ---- Choosers ------------------------------------------------------------
 
     void castleChooserAppliesUserSelectionOnly() {
@@ -752,6 +786,9 @@ class TestForm1 : public QObject {
         QCOMPARE(EditorFields(), (QStringList{"498", "402", "Südwacht", "2", "2", "0"}));
         QTest::keyClick(List("ListBox1"), Qt::Key_Up);
         QCOMPARE(EditorFields(), (QStringList{"512", "388", "Nordburg", "3", "0", "1"}));
+        QTest::keyClicks(List("ListBox1"), "4");  // type-ahead
+        QCOMPARE(SelectedRows("ListBox1"), QList<int>{1});
+        QCOMPARE(Text("Edit14"), "498");
         QCOMPARE(StartAndUpgradeFields(), (QStringList{"512", "388", "3", "0", "1"}));
     }
 
