@@ -3,13 +3,14 @@
 # only what is missing. Usage: deps.sh [build|test|start|fuzz]...
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
 declare -A extra=(
     [build]=""
     [test]="libgtest-dev locales"
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
-    [bench]="libbenchmark-dev time"
+    [bench]="libbenchmark-dev time xvfb xauth xdotool"
+    [package]="dpkg-dev file"
 )
 
 wanted=("${build[@]}")

@@ -1,0 +1,73 @@
+// Figures for the plain layers: one full calculation, and loading and saving a
+// settings file of many castles.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calc/march.h"
+#include "places/castle_entry.h"
+#include "places/settings_file.h"
+
+namespace {
+
+class BenchPage : public qor::MarchPage {
+  public:
+    std::map<std::string, std::string, std::less<>> fields{
+        {"Edit1", "512"}, {"Edit2", "388"}, {"Edit3", "530"}, {"Edit4", "377"},
+        {"Edit5", "3"},   {"Edit12", "13"}, {"Edit13", "1"}};
+    std::vector<std::string> report, targets;
+
+    std::string FieldText(std::string_view name) const override {
+        return fields.find(name)->second;
+    }
+    bool TroopTicked(int row) const override { return row == 0 || row == 8 || row == 11; }
+    void ClearReport() override { report.clear(); }
+    void AppendReportLine(const std::string &line) override { report.push_back(line); }
+    void RecordTarget(const std::string &target) override { targets.assign(1, target); }
+    void ShowNotice(const std::string &) override {}
+    qor::DateTime Now() override { return 46371.5; }
+};
+
+void BM_CalculateMarch(benchmark::State &state) {
+    BenchPage page;
+    qor::LocaleSettings locale;
+    for (auto _ : state) {
+        qor::DateTime value = 46372.25;
+        benchmark::DoNotOptimize(qor::CalculateMarch(page, "an_um", value, locale));
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_CalculateMarch);
+
+void BM_LoadAndSaveSettings(benchmark::State &state) {
+    const auto count = static_cast<int>(state.range(0));
+    char dirTemplate[] = "/tmp/qor-bench-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(dirTemplate);
+    const std::string path = (dir / "qor.ini").string();
+    std::vector<std::string> castles, targets;
+    for (int i = 0; i < count; ++i) {
+        castles.push_back(qor::MakeCastleEntry(std::to_string(i % 1000), std::to_string(i / 1000),
+                                               "Burg Nr. " + std::to_string(i) + " Südwacht", "3",
+                                               "10", "1"));
+    }
+    for (int i = 0; i < 10; ++i) targets.push_back(std::to_string(i) + ":" + std::to_string(i));
+    qor::SaveSettings(path, castles, targets);
+
+    for (auto _ : state) {
+        std::vector<std::string> loadedCastles, loadedTargets;
+        loadedCastles.reserve(castles.size());
+        qor::LoadSettings(path, {[&](std::string e) { loadedCastles.push_back(std::move(e)); },
+                                 [&](std::string e) { loadedTargets.push_back(std::move(e)); }});
+        qor::SaveSettings(path, loadedCastles, loadedTargets);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadAndSaveSettings)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
