@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QStringListModel>
+#include <QTextDocument>
 #include <QValidator>
 #include <cstdint>
 #include <string_view>
@@ -35,7 +36,8 @@ std::string S(const QString &text) {
     return text.toStdString();
 }
 
-// Keeps only characters that the settings file can hold, in typed and pasted text alike.
+// Keeps only characters that the settings file can hold, in typed and pasted text
+// alike. Line breaks go too: an entry is one line of the file.
 class Cp1252Validator : public QValidator {
   public:
     using QValidator::QValidator;
@@ -52,7 +54,7 @@ class Cp1252Validator : public QValidator {
                 codePoint = QChar::surrogateToUcs4(c, input.at(i + 1));
                 length = 2;
             }
-            if (qor::IsCp1252Character(codePoint)) {
+            if (codePoint != U'\n' && codePoint != U'\r' && qor::IsCp1252Character(codePoint)) {
                 kept.append(input.mid(i, length));
             } else if (i < pos) {
                 newPos -= static_cast<int>(std::min<qsizetype>(length, pos - i));
@@ -142,6 +144,16 @@ class TForm1::Page : public qor::MarchPage {
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
     ui->setupUi(this);
+    move(199, 107);
+    // The report and the about text have eight lines each and no scroll bars: a
+    // narrow margin and a slightly smaller line (the window font has a wide line
+    // gap) let all eight show.
+    for (QPlainTextEdit *memo : {ui->Memo1, ui->Memo2}) {
+        QFont font = memo->font();
+        font.setPixelSize(10);
+        memo->setFont(font);
+        memo->document()->setDocumentMargin(2);
+    }
 
     castles_ = new QStringListModel(this);
     targets_ = new QStringListModel(this);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -344,6 +345,7 @@ class TestForm1 : public QObject {
         Start();
         QVERIFY(form_->windowTitle().startsWith("qor - rarorozozarezurev - v0.4b"));
         QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 0);
+        QCOMPARE(form_->pos(), QPoint(199, 107));
     }
 
     // ---- Start-up from the settings file -----------------------------------
@@ -467,6 +469,11 @@ class TestForm1 : public QObject {
         QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
         QCOMPARE(report[6], "Abmarsch: " + departure);
         QCOMPARE(report[7], "Ankunft: " + arrival);
+        // The report has no scroll bar: all eight lines must be in view.
+        auto *memo = W<QPlainTextEdit>("Memo1");
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
         QCOMPARE(ListRows("ListBox2"), QStringList{"13:14"});
         QCOMPARE(Combo("ComboBox2")->currentText(), "13:14");
     }
@@ -881,6 +888,8 @@ class TestForm1 : public QObject {
         QTest::newRow("outside the set") << "ałb"
                                          << "ab";
         QTest::newRow("surrogate pair") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << "xy";
+        QTest::newRow("line breaks") << "a\r\nb\nc"
+                                     << "abc";
         QTest::newRow("only outside") << "łŁ"
                                       << "";
     }
