@@ -20,12 +20,15 @@ for target in "${targets[@]}"; do
     work=build-fuzz/corpus/$target
     mkdir -p "$work" "build-fuzz/crashes/$target"
     echo "== $target for ${seconds}s"
+    log=build-fuzz/$target.log
+    status=0
     ./build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$target/" \
-        "$work" "fuzz/corpus/$target" 2>&1 | grep -E '^(stat::|#[0-9]+ +DONE|==|SUMMARY|property)' || true
-    # grep hides the progress lines; the fuzzer's own status decides.
-    if ls "build-fuzz/crashes/$target"/* >/dev/null 2>&1; then
-        echo "$target: a failing input was saved in build-fuzz/crashes/$target/" >&2
+        "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|SUMMARY|property)|^==[0-9]+==ERROR' "$log" || true
+    if ((status != 0)); then
+        tail -n 40 "$log" >&2
+        echo "$target failed (exit $status); failing inputs: build-fuzz/crashes/$target/" >&2
         exit 1
     fi
 done
