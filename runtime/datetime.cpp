@@ -36,9 +36,9 @@ bool SplitDateTime(DateTime value, Moment &moment) {
     const long double fraction = std::fabs(static_cast<long double>(value) - wholeDays);
     long long ms = std::llround(fraction * kMsPerDay);
     if (ms >= kMsPerDay) {
-        // The time of day rounded up to the next midnight: for negative values too,
-        // the day that follows on the calendar is the next one.
-        ++day;
+        // The value rounds to the next whole number away from zero: one day on
+        // for positive values, one day back (a more negative count) below zero.
+        day += value < 0 ? -1 : 1;
         ms -= kMsPerDay;
     }
     moment.date = year_month_day{kEpoch + days{day}};

@@ -137,10 +137,11 @@ TEST(DateTimeText, RoundsToTheMillisecondThenCutsTheSeconds) {
         {static_cast<double>(k15Dec2026) + 86'399'999.6 / 86'400'000.0, "16.12.2026"},
         {static_cast<double>(k15Dec2026) + 86'399'999.5 / 86'400'000.0, "16.12.2026"},
         {static_cast<double>(k15Dec2026) + 86'399'999.4 / 86'400'000.0, "15.12.2026 23:59:59"},
-        // Before the epoch the rounded-up time of day also moves to the next
-        // day on the calendar.
-        {-1.0 - 86'399'999.6 / 86'400'000.0, "30.12.1899"},
-        {-2.0 - 86'399'999.6 / 86'400'000.0, "29.12.1899"},
+        // Before the epoch the value itself is rounded: -1.9999999954 is -2,
+        // the midnight that starts 28 December, and -0.9999999954 is -1.
+        {-1.0 - 86'399'999.6 / 86'400'000.0, "28.12.1899"},
+        {-2.0 - 86'399'999.6 / 86'400'000.0, "27.12.1899"},
+        {-86'399'999.6 / 86'400'000.0, "29.12.1899"},
         {-2.0 - 86'399'999.4 / 86'400'000.0, "28.12.1899 23:59:59"},
     };
     for (const auto &c : cases) {
