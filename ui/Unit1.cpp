@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QValidator>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "calc/march.h"
@@ -172,6 +173,8 @@ TForm1::TForm1(QWidget *parent)
     }
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         edit->setValidator(new Cp1252Validator(edit));
+        // Texts of any length: the default limit would cut long entries and pastes.
+        edit->setMaxLength(std::numeric_limits<int>::max());
     }
     ConnectHandlers();
 

@@ -913,6 +913,25 @@ class TestForm1 : public QObject {
         QCOMPARE(edit->text(), kept + kept);
     }
 
+    // No length limit: long texts from the file and long pastes are kept whole,
+    // through the choosers, the editor and "ändern".
+    void editFieldsKeepLongTexts() {
+        const QByteArray x(40000, '7');
+        const QByteArray name(50000, 'n');
+        const QByteArray entry = x + ":2:" + name + ":0:0:0";
+        Start("[Burgen]\r\n01=" + entry + "\r\n\r\n[Recent]\r\n01=" + x + ":5\r\n");
+        QCOMPARE(Text("Edit1"), QString::fromLatin1(x));
+        QCOMPARE(Text("Edit3"), QString::fromLatin1(x));
+        ClickRow("ListBox1", 0);
+        QCOMPARE(Text("Edit16"), QString::fromLatin1(name));
+        Click("Button5");
+        QCOMPARE(ListRows("ListBox1"), QStringList{QString::fromLatin1(entry)});
+        QLineEdit *edit = E("Edit4");
+        edit->clear();
+        edit->insert(QString(70000, u'9'));  // the path of pasting
+        QCOMPARE(edit->text().size(), 70000);
+    }
+
     // ---- Shut-down -------------------------------------------------------------
 
     void shutdownWritesTheFile() {
