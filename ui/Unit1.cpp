@@ -38,7 +38,9 @@ std::string S(const QString &text) {
 }
 
 // Keeps only characters that the settings file can hold, in typed and pasted text
-// alike. Line breaks go too: an entry is one line of the file.
+// alike. Line breaks go too: an entry is one line of the file. So does the null
+// character, which no text field can hold (it would end every message made of
+// the text, such as a failure that quotes it).
 class Cp1252Validator : public QValidator {
   public:
     using QValidator::QValidator;
@@ -55,7 +57,8 @@ class Cp1252Validator : public QValidator {
                 codePoint = QChar::surrogateToUcs4(c, input.at(i + 1));
                 length = 2;
             }
-            if (codePoint != U'\n' && codePoint != U'\r' && qor::IsCp1252Character(codePoint)) {
+            if (codePoint != U'\n' && codePoint != U'\r' && codePoint != U'\0' &&
+                qor::IsCp1252Character(codePoint)) {
                 kept.append(input.mid(i, length));
             } else if (i < pos) {
                 newPos -= static_cast<int>(std::min<qsizetype>(length, pos - i));

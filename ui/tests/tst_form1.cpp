@@ -892,6 +892,8 @@ class TestForm1 : public QObject {
                                      << "abc";
         QTest::newRow("only outside") << "łŁ"
                                       << "";
+        QTest::newRow("null character")
+            << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab";
     }
     void editFieldsKeepWindows1252Only() {
         QFETCH(QString, typed);
