@@ -18,14 +18,13 @@ fi
 
 shot=$PWD/build/qor-screenshot.png
 echo "No display found: starting qor on a virtual display."
-# The program keeps its settings file in the directory it runs in.
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$1" & pid=$!
     sleep 4
     import -window root "$2"
+    echo "Screenshot of the window: $2"
     sleep 2
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
 ' _ "$program" "$shot"
-echo "Screenshot of the window: $shot"
