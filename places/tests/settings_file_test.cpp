@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -364,8 +365,18 @@ TEST_F(SettingsFileTest, TooManyOpenFilesFails) {
     low.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     Lists lists;
-    const std::string message = FailureOf([&] { LoadSettings(path_, SinkInto(lists)); });
+    // The failure is looked at only once descriptors are free again: the
+    // sanitizers' checks of a call need some of their own.
+    std::exception_ptr caught;
+    try {
+        LoadSettings(path_, SinkInto(lists));
+    } catch (...) {
+        caught = std::current_exception();
+    }
     ::setrlimit(RLIMIT_NOFILE, &saved);
+    const std::string message = FailureOf([&] {
+        if (caught) std::rethrow_exception(caught);
+    });
     EXPECT_EQ(message, "Zu viele geöffnete Dateien");
     EXPECT_TRUE(lists.castles.empty());
 }
