@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QValidator>
 #include <cstdint>
@@ -79,6 +80,22 @@ class ReversedRows : public QSortFilterProxyModel {
   protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override {
         return left.row() > right.row();
+    }
+};
+
+// Lays out at most the start of an entry. The lists and the choosers' drop-down
+// lists are far narrower than this many characters and cut the rest off anyway,
+// but laying out the whole of a very long entry (a pasted text of many thousands
+// of characters) on every repaint would make the window sluggish.
+class StartOfEntryDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr qsizetype kShownCharacters = 1000;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > kShownCharacters) option->text.truncate(kShownCharacters);
     }
 };
 
@@ -170,9 +187,13 @@ TForm1::TForm1(QWidget *parent)
     ui->ComboBox1->setModel(castles_);
     ui->ListBox2->setModel(targets_);
     ui->ComboBox2->setModel(newestFirst_);
+    for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) {
+        chooser->setItemDelegate(new StartOfEntryDelegate(chooser));
+    }
     for (QListView *list : {ui->ListBox1, ui->ListBox2}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setItemDelegate(new StartOfEntryDelegate(list));
     }
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         edit->setValidator(new Cp1252Validator(edit));

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -413,6 +414,44 @@ class TestForm1 : public QObject {
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(ListRows("ListBox1").size(), 100000);
         QCOMPARE(Text("Edit1"), "1");
+    }
+
+    // Very long entries: the lists and the drop-down lists lay out only their
+    // start, which looks the same and keeps repainting quick.
+    void longEntriesLookTheSameAndRepaintQuickly() {
+        const QByteArray name(200000, 'W');
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 0; i < 12; ++i) ini += "01=1:2:" + name + ":0:0:0\r\n";
+        ini += "\r\n[Recent]\r\n01=" + name + ":1\r\n";
+        Start(ini);
+        QListView *castles = List("ListBox1");
+        QListView *targets = List("ListBox2");
+        ShowPage(castles);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 10; ++i) {
+            castles->viewport()->repaint();
+            targets->viewport()->repaint();
+        }
+        ShowPage(Combo("ComboBox1"));
+        for (QComboBox *chooser : {Combo("ComboBox1"), Combo("ComboBox2")}) {
+            for (int i = 0; i < 3; ++i) {
+                chooser->showPopup();
+                QCoreApplication::processEvents();
+                chooser->hidePopup();
+                QCoreApplication::processEvents();
+            }
+        }
+        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+
+        ShowPage(castles);
+        QCoreApplication::processEvents();
+        const QImage shortened = castles->viewport()->grab().toImage();
+        castles->setItemDelegate(new QStyledItemDelegate(castles));
+        const QImage whole = castles->viewport()->grab().toImage();
+        QCOMPARE(shortened, whole);
     }
 
     // ---- Calculations --------------------------------------------------------
