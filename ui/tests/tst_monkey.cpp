@@ -4,7 +4,10 @@
 // after the window is gone, and no failure may escape a handler.
 //
 // QOR_MONKEY_SEED sets the seed (printed at the start of every run),
-// QOR_MONKEY_ACTIONS the number of actions (10000 by default).
+// QOR_MONKEY_ACTIONS the number of actions (10000 by default); with
+// QOR_MONKEY_PROGRESS set, the time and list size are shown every 500 actions.
+// A seed repeats the same actions; what the clock decides (a march that is too
+// late, a date beyond the year 9999) may differ between runs.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -297,6 +300,7 @@ class TestMonkey : public QObject {
   private:
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<Random> answerRandom_;
     std::unique_ptr<BoxAnswerer> answerer_;
     QMap<QString, int> actionCounts_;
     QMap<QString, qint64> actionNanos_;  // time spent by kind of action
@@ -868,6 +872,11 @@ class TestMonkey : public QObject {
         const QString oldDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(oldDir); });
+        // Also on an early return: the window saves into the temporary directory.
+        const auto closeWindow = qScopeGuard([&] {
+            form_.reset();
+            answerer_.reset();
+        });
         {
             QFile file(QString::fromLatin1(qor::kSettingsFileName));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -875,7 +884,10 @@ class TestMonkey : public QObject {
         }
 
         random_ = std::make_unique<Random>(seed);
-        answerer_ = std::make_unique<BoxAnswerer>(*random_);
+        // The boxes get their own numbers: how many appear depends on the clock,
+        // and the actions of a seed should not.
+        answerRandom_ = std::make_unique<Random>(seed ^ 0x9E3779B97F4A7C15ULL);
+        answerer_ = std::make_unique<BoxAnswerer>(*answerRandom_);
         form_ = std::make_unique<TForm1>();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -970,7 +982,6 @@ class TestMonkey : public QObject {
         QVERIFY(actions < 2000 || answerer_->failures > 0);
         QVERIFY(actions < 2000 || answerer_->notices > 0);
         QVERIFY(actions < 2000 || calculations_ > 0);
-        answerer_.reset();
     }
 };
 
