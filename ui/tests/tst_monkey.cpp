@@ -3,7 +3,8 @@
 // lists must survive: what the window shows at the end is what qor.ini holds
 // after the window is gone, and no failure may escape a handler.
 //
-// QOR_MONKEY_SEED sets the seed (printed at the start of every run),
+// QOR_MONKEY_SEED sets the seed (printed at the start of every run; a fixed one
+// by default, so that a run in CI can be repeated),
 // QOR_MONKEY_ACTIONS the number of actions (10000 by default); with
 // QOR_MONKEY_PROGRESS set, the time and list size are shown every 500 actions.
 // A seed repeats the same actions; what the clock decides (a march that is too
@@ -50,6 +51,8 @@
 #include "places/settings_file.h"
 
 namespace {
+
+constexpr std::uint64_t kDefaultSeed = 20261215;
 
 // ---- Messages that reach Qt ------------------------------------------------
 
@@ -861,7 +864,7 @@ class TestMonkey : public QObject {
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
 
     void randomActionsKeepTheLists() {
-        const std::uint64_t seed = EnvNumber("QOR_MONKEY_SEED", std::random_device{}());
+        const std::uint64_t seed = EnvNumber("QOR_MONKEY_SEED", kDefaultSeed);
         const std::uint64_t actions = EnvNumber("QOR_MONKEY_ACTIONS", 10000);
         qInfo("monkey: seed %llu, %llu actions (QOR_MONKEY_SEED=%llu reproduces this run)",
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(actions),
