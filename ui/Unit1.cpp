@@ -383,11 +383,7 @@ void TForm1::Button2Click() {
         value = duration;
         outcome = qor::CalculateMarch(page, "an_in", value, locale_);
     }
-    const bool tooLate = outcome == qor::MarchOutcome::TooLate;
-    ui->Edit8->setText(tooLate ? QString() : Q(qor::DateTimeText(value, locale_)));
-    page.AppendReportLine("Aktuelle Zeit: " + qor::DateTimeText(qor::CurrentDateTime(), locale_));
-    if (!tooLate) page.AppendReportLine("Abmarsch: " + qor::DateTimeText(value, locale_));
-    page.AppendReportLine("Ankunft: " + qor::DateTimeText(arrival, locale_));
+    ShowMarch(ui->Edit8, value, value, arrival, outcome);
 }
 
 void TForm1::Button3Click() {
@@ -414,12 +410,21 @@ void TForm1::Button3Click() {
         value = delay;
         outcome = qor::CalculateMarch(page, "ab_in", value, locale_);
     }
-    // The departure side never reports "too late"; the check keeps both sides alike.
+    ShowMarch(ui->Edit10, value, departure, value, outcome);
+}
+
+// The result field, then the report's closing lines: the current time, the
+// departure and the arrival. When the army can no longer arrive in time, the
+// result field stays empty and no departure is shown.
+void TForm1::ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
+                       qor::DateTime arrival, qor::MarchOutcome outcome) {
     const bool tooLate = outcome == qor::MarchOutcome::TooLate;
-    ui->Edit10->setText(tooLate ? QString() : Q(qor::DateTimeText(value, locale_)));
-    page.AppendReportLine("Aktuelle Zeit: " + qor::DateTimeText(qor::CurrentDateTime(), locale_));
-    page.AppendReportLine("Abmarsch: " + qor::DateTimeText(departure, locale_));
-    if (!tooLate) page.AppendReportLine("Ankunft: " + qor::DateTimeText(value, locale_));
+    resultField->setText(tooLate ? QString() : Q(qor::DateTimeText(result, locale_)));
+    ui->Memo1->appendPlainText(
+        Q("Aktuelle Zeit: " + qor::DateTimeText(qor::CurrentDateTime(), locale_)));
+    if (!tooLate)
+        ui->Memo1->appendPlainText(Q("Abmarsch: " + qor::DateTimeText(departure, locale_)));
+    ui->Memo1->appendPlainText(Q("Ankunft: " + qor::DateTimeText(arrival, locale_)));
 }
 
 void TForm1::ComboBox1Change() {
@@ -448,11 +453,14 @@ void TForm1::ComboBox2Change() {
 
 // ---- Castles page ----------------------------------------------------------
 
+QString TForm1::EditorEntry() const {
+    return Q(qor::MakeCastleEntry(S(ui->Edit14->text()), S(ui->Edit15->text()),
+                                  S(ui->Edit16->text()), S(ui->Edit17->text()),
+                                  S(ui->Edit18->text()), S(ui->Edit19->text())));
+}
+
 void TForm1::Button1Click() {
-    const std::string entry =
-        qor::MakeCastleEntry(S(ui->Edit14->text()), S(ui->Edit15->text()), S(ui->Edit16->text()),
-                             S(ui->Edit17->text()), S(ui->Edit18->text()), S(ui->Edit19->text()));
-    AppendRow(castles_, Q(entry));
+    AppendRow(castles_, EditorEntry());
     SelectFirst(ui->ComboBox1);
     ComboBox1Change();
 }
@@ -476,9 +484,7 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::Button5Click() {
-    const QString entry = Q(qor::MakeCastleEntry(S(ui->Edit14->text()), S(ui->Edit15->text()),
-                                                 S(ui->Edit16->text()), S(ui->Edit17->text()),
-                                                 S(ui->Edit18->text()), S(ui->Edit19->text())));
+    const QString entry = EditorEntry();
     const int row = SelectedRow(ui->ListBox1);
     if (row >= 0) {
         ProgramChange change(*this);

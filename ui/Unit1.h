@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "calc/march.h"
+#include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 
 class QComboBox;
+class QLineEdit;
 class QEvent;
 class QListView;
 class QSortFilterProxyModel;
@@ -61,6 +64,10 @@ class TForm1 : public QWidget {
     void SelectFirst(QComboBox *chooser);
     void AppendRow(QStringListModel *model, const QString &text);
     std::vector<std::string> Entries(const QStringListModel *model) const;
+    QString EditorEntry() const;
+    void ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
+                   qor::DateTime arrival,
+                   qor::MarchOutcome outcome);  // the castle entry of the six editor fields
 
     std::unique_ptr<Ui::TForm1> ui;
     QStringListModel *castles_ = nullptr;           // ListBox1 and ComboBox1
