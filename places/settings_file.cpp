@@ -227,6 +227,7 @@ void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
         std::string_view line = bytes.substr(position, end - position);
         position = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
         // The CR of a CR LF ends the line; any other CR is left out.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find('\r') != std::string_view::npos) {
             withoutCr.clear();
             for (char c : line) {

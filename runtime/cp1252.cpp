@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qor {
 
@@ -50,12 +52,35 @@ void AppendUtf8(std::string &out, char32_t cp) {
     }
 }
 
+// Length of the run of ASCII bytes at the start of text.
+std::size_t AsciiRun(std::string_view text) {
+    std::size_t length = 0;
+    // Eight bytes at a time while none has its high bit set.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (length + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + length, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        length += 8;
+    }
+    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+    return length;
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) AppendUtf8(out, CodePointOfByte(static_cast<unsigned char>(c)));
+    while (!bytes.empty()) {
+        // ASCII is the same in both; it is copied a run at a time.
+        const std::size_t ascii = AsciiRun(bytes);
+        out.append(bytes.data(), ascii);
+        bytes.remove_prefix(ascii);
+        if (bytes.empty()) break;
+        AppendUtf8(out, CodePointOfByte(static_cast<unsigned char>(bytes.front())));
+        bytes.remove_prefix(1);
+    }
     return out;
 }
 
@@ -66,12 +91,11 @@ std::string Utf8ToCp1252(std::string_view text) {
     std::size_t i = 0;
     auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     while (i < n) {
+        const std::size_t ascii = AsciiRun(text.substr(i));
+        out.append(text.data() + i, ascii);
+        i += ascii;
+        if (i == n) break;
         const unsigned char lead = byteAt(i);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
         // Length and the allowed range of the second byte (which rules out
         // overlong forms, surrogates and values beyond U+10FFFF).
         std::size_t length = 0;
