@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
 #include <QStringList>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QValidator>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "calc/march.h"
+#include "entry_list_model.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
@@ -176,8 +176,8 @@ TForm1::TForm1(QWidget *parent)
         memo->document()->setDocumentMargin(2);
     }
 
-    castles_ = new QStringListModel(this);
-    targets_ = new QStringListModel(this);
+    castles_ = new EntryListModel(this);
+    targets_ = new EntryListModel(this);
     newestFirst_ = new ReversedRows(this);
     newestFirst_->setSourceModel(targets_);
     newestFirst_->setDynamicSortFilter(true);
@@ -285,19 +285,9 @@ void TForm1::SelectFirst(QComboBox *chooser) {
     chooser->setCurrentIndex(chooser->count() > 0 ? 0 : -1);
 }
 
-void TForm1::AppendRow(QStringListModel *model, const QString &text) {
+void TForm1::AppendRow(EntryListModel *model, std::string entry) {
     ProgramChange change(*this);
-    const int row = model->rowCount();
-    model->insertRows(row, 1);
-    model->setData(model->index(row), text);
-}
-
-std::vector<std::string> TForm1::Entries(const QStringListModel *model) const {
-    std::vector<std::string> entries;
-    const QStringList list = model->stringList();
-    entries.reserve(static_cast<std::size_t>(list.size()));
-    for (const QString &entry : list) entries.push_back(S(entry));
-    return entries;
+    model->append(std::move(entry));
 }
 
 // ---- Lifecycle -------------------------------------------------------------
@@ -306,21 +296,21 @@ void TForm1::FormCreate() {
     ui->Memo1->clear();
     {
         ProgramChange change(*this);
-        castles_->setStringList({});
+        castles_->assign({});
     }
 
     // The lists are filled in one go; the first castle is applied as soon as it
     // is read, also when the file fails later on.
-    QStringList castles;
-    QStringList targets;
+    std::vector<std::string> castles;
+    std::vector<std::string> targets;
     const qor::SettingsSink sink{
-        [&castles](std::string entry) { castles.append(Q(entry)); },
-        [&targets](std::string entry) { targets.append(Q(entry)); },
+        [&castles](std::string entry) { castles.push_back(std::move(entry)); },
+        [&targets](std::string entry) { targets.push_back(std::move(entry)); },
     };
     const auto takeLists = [&] {
         ProgramChange change(*this);
-        castles_->setStringList(castles);
-        targets_->setStringList(targets);
+        castles_->assign(std::move(castles));
+        targets_->assign(std::move(targets));
         ui->ComboBox2->setCurrentIndex(-1);
         SelectFirst(ui->ComboBox1);
         if (ui->ComboBox1->count() > 0) ComboBox1Change();
@@ -353,7 +343,7 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
     // An unreadable file is kept before it is replaced; without the copy nothing is saved.
     if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-    qor::SaveSettings(qor::kSettingsFileName, Entries(castles_), Entries(targets_));
+    qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries());
 }
 
 // ---- Calculation page ------------------------------------------------------
@@ -453,10 +443,10 @@ void TForm1::ComboBox2Change() {
 
 // ---- Castles page ----------------------------------------------------------
 
-QString TForm1::EditorEntry() const {
-    return Q(qor::MakeCastleEntry(S(ui->Edit14->text()), S(ui->Edit15->text()),
-                                  S(ui->Edit16->text()), S(ui->Edit17->text()),
-                                  S(ui->Edit18->text()), S(ui->Edit19->text())));
+std::string TForm1::EditorEntry() const {
+    return qor::MakeCastleEntry(S(ui->Edit14->text()), S(ui->Edit15->text()), S(ui->Edit16->text()),
+                                S(ui->Edit17->text()), S(ui->Edit18->text()),
+                                S(ui->Edit19->text()));
 }
 
 void TForm1::Button1Click() {
@@ -473,8 +463,7 @@ void TForm1::ListBox1Click() {
     }
     const int row = SelectedRow(ui->ListBox1);
     if (row < 0) throw qor::Failure("Listenindex überschreitet das Maximum (-1)");
-    const qor::CastleFields fields =
-        qor::SplitCastleEntry(S(castles_->data(castles_->index(row)).toString()));
+    const qor::CastleFields fields = qor::SplitCastleEntry(castles_->at(row));
     ui->Edit14->setText(Q(fields[0]));
     ui->Edit15->setText(Q(fields[1]));
     ui->Edit16->setText(Q(fields[2]));
@@ -484,13 +473,13 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::Button5Click() {
-    const QString entry = EditorEntry();
+    std::string entry = EditorEntry();
     const int row = SelectedRow(ui->ListBox1);
     if (row >= 0) {
         ProgramChange change(*this);
-        castles_->setData(castles_->index(row), entry);
+        castles_->replace(row, std::move(entry));
     } else {
-        AppendRow(castles_, entry);
+        AppendRow(castles_, std::move(entry));
     }
     SelectFirst(ui->ComboBox1);
     ComboBox1Change();
@@ -500,7 +489,7 @@ void TForm1::Button4Click() {
     const int row = SelectedRow(ui->ListBox1);
     {
         ProgramChange change(*this);
-        if (row >= 0) castles_->removeRows(row, 1);
+        if (row >= 0) castles_->remove(row);
         ui->ListBox1->selectionModel()->clear();
     }
     SelectFirst(ui->ComboBox1);
@@ -514,7 +503,7 @@ void TForm1::Button6Click() {
     const int row = SelectedRow(ui->ListBox2);
     if (row >= 0) {
         ProgramChange change(*this);
-        targets_->removeRows(row, 1);
+        targets_->remove(row);
         ui->ListBox2->selectionModel()->clear();
     }
     RefreshTargetChooser();
@@ -522,21 +511,21 @@ void TForm1::Button6Click() {
 
 void TForm1::Button7Click() {
     ProgramChange change(*this);
-    targets_->setStringList({});
+    targets_->assign({});
 }
 
 // ---- Recent targets --------------------------------------------------------
 
 void TForm1::RecordTarget(const std::string &target) {
-    const std::vector<std::string> before = Entries(targets_);
-    std::vector<std::string> after = before;
+    std::vector<std::string> after = targets_->entries();
+    const std::size_t countBefore = after.size();
     if (!qor::RecordTarget(after, target)) return;
     {
         ProgramChange change(*this);
         // The rule only ever drops entries at the front and appends one at the end.
-        const int dropped = static_cast<int>(before.size() + 1 - after.size());
-        if (dropped > 0) targets_->removeRows(0, dropped);
-        AppendRow(targets_, Q(after.back()));
+        const int dropped = static_cast<int>(countBefore + 1 - after.size());
+        if (dropped > 0) targets_->remove(0, dropped);
+        AppendRow(targets_, after.back());
     }
     RefreshTargetChooser();
 }

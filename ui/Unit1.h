@@ -15,7 +15,7 @@ class QLineEdit;
 class QEvent;
 class QListView;
 class QSortFilterProxyModel;
-class QStringListModel;
+class EntryListModel;
 
 namespace Ui {
 class TForm1;
@@ -62,16 +62,15 @@ class TForm1 : public QWidget {
     void ConnectHandlers();
     void ListSelectionChanged(QListView *view, void (TForm1::*handler)());
     void SelectFirst(QComboBox *chooser);
-    void AppendRow(QStringListModel *model, const QString &text);
-    std::vector<std::string> Entries(const QStringListModel *model) const;
-    QString EditorEntry() const;
+    void AppendRow(EntryListModel *model, std::string entry);
+    std::string EditorEntry() const;
     void ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
                    qor::DateTime arrival,
                    qor::MarchOutcome outcome);  // the castle entry of the six editor fields
 
     std::unique_ptr<Ui::TForm1> ui;
-    QStringListModel *castles_ = nullptr;           // ListBox1 and ComboBox1
-    QStringListModel *targets_ = nullptr;           // ListBox2, oldest first
+    EntryListModel *castles_ = nullptr;             // ListBox1 and ComboBox1
+    EntryListModel *targets_ = nullptr;             // ListBox2, oldest first
     QSortFilterProxyModel *newestFirst_ = nullptr;  // ComboBox2
     qor::LocaleSettings locale_;
     int programChange_ = 0;  // > 0 while the program itself changes a list

@@ -31,7 +31,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
-#include <QStringListModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -321,12 +320,8 @@ class TestMonkey : public QObject {
         return widget;
     }
     QTabWidget *Pages() { return W<QTabWidget>(QStringLiteral("PageControl1")); }
-    QStringListModel *CastleModel() {
-        return qobject_cast<QStringListModel *>(W<QListView>(QStringLiteral("ListBox1"))->model());
-    }
-    QStringListModel *TargetModel() {
-        return qobject_cast<QStringListModel *>(W<QListView>(QStringLiteral("ListBox2"))->model());
-    }
+    QAbstractItemModel *CastleModel() { return W<QListView>(QStringLiteral("ListBox1"))->model(); }
+    QAbstractItemModel *TargetModel() { return W<QListView>(QStringLiteral("ListBox2"))->model(); }
 
     void Note(const QString &action) {
         currentKind_ = action.section(u' ', 0, 0);
@@ -434,8 +429,8 @@ class TestMonkey : public QObject {
     // Presses a button with the mouse or Space and checks what it did to the lists.
     void PressChecked(QPushButton *button) {
         const QString name = button->objectName();
-        const QStringList castles = CastleModel()->stringList();
-        const QStringList targets = TargetModel()->stringList();
+        const QStringList castles = Rows(CastleModel());
+        const QStringList targets = Rows(TargetModel());
         const auto selected =
             W<QListView>(QStringLiteral("ListBox1"))->selectionModel()->selectedRows();
         const int selectedCastle = selected.isEmpty() ? -1 : selected.first().row();
@@ -466,8 +461,8 @@ class TestMonkey : public QObject {
     void CheckListsAfter(const QString &button, const QStringList &castlesBefore,
                          const QStringList &targetsBefore, int selectedCastle,
                          const QString &editorEntry) {
-        const QStringList castles = CastleModel()->stringList();
-        const QStringList targets = TargetModel()->stringList();
+        const QStringList castles = Rows(CastleModel());
+        const QStringList targets = Rows(TargetModel());
         QStringList expectedCastles = castlesBefore;
         if (button == "Button1" || (button == "Button5" && selectedCastle < 0)) {
             expectedCastles << editorEntry;
@@ -703,24 +698,24 @@ class TestMonkey : public QObject {
     }
 
     void Act() {
-        const QStringList castles = CastleModel()->stringList();
-        const QStringList targets = TargetModel()->stringList();
+        const QStringList castles = Rows(CastleModel());
+        const QStringList targets = Rows(TargetModel());
         listsMayChange_ = false;
         Choose();
         if (listsMayChange_ || QTest::currentTestFailed()) return;
         // Only the buttons change the lists; everything else leaves them alone.
-        QVERIFY2(CastleModel()->stringList() == castles,
-                 qPrintable("castles " + Difference(CastleModel()->stringList(), castles) + "\n" +
+        QVERIFY2(Rows(CastleModel()) == castles,
+                 qPrintable("castles " + Difference(Rows(CastleModel()), castles) + "\n" +
                             RecentActions()));
-        QVERIFY2(TargetModel()->stringList() == targets,
-                 qPrintable("targets " + Difference(TargetModel()->stringList(), targets) + "\n" +
+        QVERIFY2(Rows(TargetModel()) == targets,
+                 qPrintable("targets " + Difference(Rows(TargetModel()), targets) + "\n" +
                             RecentActions()));
     }
     // A user whose castle list has grown very long entries tidies it up: deletes
     // the longest and empties the editor fields that still hold long texts.
     // Keeps the run's time bounded; nothing else depends on it.
     bool TidyUp() {
-        const QStringList castles = CastleModel()->stringList();
+        const QStringList castles = Rows(CastleModel());
         qsizetype characters = 0;
         int longest = -1;
         for (int row = 0; row < castles.size(); ++row) {
@@ -789,7 +784,7 @@ class TestMonkey : public QObject {
             }
             return true;
         };
-        const QStringList castles = CastleModel()->stringList();
+        const QStringList castles = Rows(CastleModel());
         int row = -1;
         for (int i = 0; i < castles.size() && row < 0; ++i) {
             if (readable(castles[i])) row = i;
@@ -848,8 +843,8 @@ class TestMonkey : public QObject {
 
     // The choosers show the lists: the castles in order, the targets newest first.
     void CheckChoosers() {
-        const QStringList castles = CastleModel()->stringList();
-        QStringList newestFirst = TargetModel()->stringList();
+        const QStringList castles = Rows(CastleModel());
+        QStringList newestFirst = Rows(TargetModel());
         std::reverse(newestFirst.begin(), newestFirst.end());
         const QString castleDifference =
             Difference(Rows(W<QComboBox>(QStringLiteral("ComboBox1"))->model()), castles);
@@ -911,7 +906,7 @@ class TestMonkey : public QObject {
             mostCastles = std::max(mostCastles, CastleModel()->rowCount());
             if (i % 500 == 499 && qEnvironmentVariableIsSet("QOR_MONKEY_PROGRESS")) {
                 qsizetype chars = 0;
-                for (const QString &row : CastleModel()->stringList()) chars += row.size();
+                for (const QString &row : Rows(CastleModel())) chars += row.size();
                 qInfo("monkey: %llu actions, %lld ms, %d castles of %lld characters",
                       static_cast<unsigned long long>(i + 1),
                       static_cast<long long>(clock.elapsed()), CastleModel()->rowCount(),
@@ -928,8 +923,8 @@ class TestMonkey : public QObject {
         CheckChoosers();
 
         // What the window shows, then the window goes and saves it.
-        const QStringList shownCastles = CastleModel()->stringList();
-        const QStringList shownTargets = TargetModel()->stringList();
+        const QStringList shownCastles = Rows(CastleModel());
+        const QStringList shownTargets = Rows(TargetModel());
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox1"))->model()), shownCastles);
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox2"))->model()), shownTargets);
         const int failuresBefore = answerer_->failures;
