@@ -104,6 +104,9 @@ int SelectedRow(const QListView *view) {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+// Shown when "Berechnen" is pressed with no timing option chosen in its group.
+constexpr const char *kChooseOption = "Bitte gewünschte Option wählen!";
+
 // The about text on the castles page.
 const char *const kAboutLines[] = {
     "qor rarorozozarezurev - Marschzeitrechner v0.4b",
@@ -350,7 +353,7 @@ void TForm1::FormDestroy() {
 
 void TForm1::Button2Click() {
     if (!ui->RadioButton1->isChecked() && !ui->RadioButton2->isChecked()) {
-        qor::ShowNotice(this, QStringLiteral("Bitte gewünschte Option wählen!"));
+        qor::ShowNotice(this, QString::fromUtf8(kChooseOption));
         return;
     }
     Page page(*this);
@@ -379,7 +382,7 @@ void TForm1::Button2Click() {
 void TForm1::Button3Click() {
     if (!ui->RadioButton3->isChecked() && !ui->RadioButton4->isChecked() &&
         !ui->RadioButton5->isChecked()) {
-        qor::ShowNotice(this, QStringLiteral("Bitte gewünschte Option wählen!"));
+        qor::ShowNotice(this, QString::fromUtf8(kChooseOption));
         return;
     }
     Page page(*this);
