@@ -10,7 +10,7 @@ declare -A extra=(
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool"
-    [package]="dpkg-dev file"
+    [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
 )
 
 wanted=("${build[@]}")
