@@ -372,7 +372,7 @@ void TForm1::Button2Click() {
         const std::int64_t seconds = qor::ReadWholeNumber(S(text.mid(6, 2)));
         const qor::DateTime duration = static_cast<qor::DateTime>(
             static_cast<long double>(hours * 3600 + minutes * 60 + seconds) / 86400.0L);
-        arrival = qor::CurrentDateTime() + duration;
+        arrival = qor::AddDuration(qor::CurrentDateTime(), duration);
         value = duration;
         outcome = qor::CalculateMarch(page, "an_in", value, locale_);
     }
@@ -399,7 +399,7 @@ void TForm1::Button3Click() {
         outcome = qor::CalculateMarch(page, "ab_um", value, locale_);
     } else {
         const qor::DateTime delay = qor::ReadDateTime(S(ui->Edit11->text()), locale_);
-        departure = qor::CurrentDateTime() + delay;
+        departure = qor::AddDuration(qor::CurrentDateTime(), delay);
         value = delay;
         outcome = qor::CalculateMarch(page, "ab_in", value, locale_);
     }
