@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -315,7 +316,7 @@ LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items) {
     if (!items.timeFormat.empty()) MapTimeFormat(items.timeFormat, items.timeFormatAmPm, settings);
     if (!items.amString.empty()) settings.amDesignator = items.amString;
     if (!items.pmString.empty()) settings.pmDesignator = items.pmString;
-    return settings;
+    return CheckedLocaleSettings(std::move(settings));
 }
 
 LocaleSettings ProcessLocaleSettings() {

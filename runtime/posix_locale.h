@@ -40,7 +40,8 @@ struct PosixLocaleItems {
 // separator and "/" in the picture. The time format gives the hour form
 // ("%H", "%I" with a leading zero, "%k", "%l" without; "%H", "%k" 24-hour,
 // "%I", "%l" 12-hour), the place of "%p" and the character between hour and
-// minutes. Anything that does not map keeps its default.
+// minutes. Anything that does not map keeps its default. The result is then
+// checked as every platform's settings are (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items);
 
 }  // namespace qor

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 
 namespace qor {
@@ -60,16 +62,17 @@ TEST(LocaleSettingsFromItems, DateFormats) {
         {"%d\xC2\xB7%m\xC2\xB7%Y", "dd/mm/yyyy", "\xC2\xB7"},
         // The separator may also close the date.
         {"%Y.%m.%d.", "yyyy/mm/dd/", "."},
-        // Different or longer texts between the fields stay literal text.
-        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
-         "yyyy\xE5\xB9\xB4mm\xE6\x9C\x88"
-         "dd\xE6\x97\xA5",
-         "/"},
-        {"%d. %m. %Y", "dd. mm. yyyy", "/"},
-        {"%d de %m de %Y", "dd\" de \"mm\" de \"yyyy", "/"},
-        {"%d.%m/%Y", "dd.mm\"/\"yyyy", "/"},
-        {"%d%m%Y", "ddmmyyyy", "/"},
-        {"%%%d.%m.%Y", "%dd/mm/yyyy", "."},
+        // One character followed by blanks: that character is the separator.
+        {"%d. %m. %Y", "dd/ mm/ yyyy", "."},
+        {"%Y. %m. %d.", "yyyy/ mm/ dd/", "."},
+        // Dates that reading could not take back, or characters outside
+        // Windows-1252, keep the default.
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", nullptr, "/"},
+        {"%d de %m de %Y", nullptr, "/"},
+        {"%d/%m-%Y", nullptr, "/"},
+        {"%d.%m/%Y", nullptr, "/"},
+        {"%d%m%Y", nullptr, "/"},
+        {"%%%d.%m.%Y", nullptr, "/"},
         // What a short date picture cannot hold keeps the default.
         {"%a %d.%m.%Y", nullptr, "/"},
         {"%d. %B %Y", nullptr, "/"},
@@ -95,12 +98,11 @@ TEST(LocaleSettingsFromItems, MappedDatePicturesWriteTheLocalesDates) {
     } cases[] = {
         {"%d.%m.%Y", "05.03.2026"},
         {"%e/%m/%y", "5/03/26"},
-        {"%d de %m de %Y", "05 de 03 de 2026"},
-        {"%d.%m/%Y", "05.03/2026"},
-        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
-         "2026\xE5\xB9\xB4"
-         "03\xE6\x9C\x88"
-         "05\xE6\x97\xA5"},
+        {"%d. %m. %Y", "05. 03. 2026"},
+        {"%Y.%m.%d.", "2026.03.05."},
+        {"%d de %m de %Y", "3/5/26"},
+        {"%d.%m/%Y", "3/5/26"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "3/5/26"},
     };
     for (const auto &c : cases) {
         PosixLocaleItems items;
@@ -160,10 +162,14 @@ TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
         const char *radix;
         const char *decimalSeparator;
     } radixCases[] = {
-        {",", ","},    {"", "."},
-        {"ab", "."},   {"\xD9\xAB", "\xD9\xAB"},  // Arabic decimal separator, one character
-        {"\xD9", "."},                            // cut off
-        {"\xFF", "."}, {"\xD9\xAB\xD9\xAB", "."},
+        {",", ","},
+        {"", "."},
+        {"ab", "."},
+        {"\xD9\xAB", "."},  // Arabic decimal separator: outside Windows-1252
+        {"\xC2\xB7", "\xC2\xB7"},
+        {"\xD9", "."},  // cut off
+        {"\xFF", "."},
+        {"\xD9\xAB\xD9\xAB", "."},
     };
     for (const auto &c : radixCases) {
         PosixLocaleItems items;
@@ -181,7 +187,9 @@ TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
     items.pmString = "\xE5\x8D\x88\xE5\xBE\x8C";
     s = LocaleSettingsFromItems(items);
     EXPECT_EQ(s.amDesignator, "am");
-    EXPECT_EQ(s.pmDesignator, "\xE5\x8D\x88\xE5\xBE\x8C");
+    EXPECT_EQ(s.pmDesignator, "pm");  // outside Windows-1252
+    items.pmString = "apr\xC3\xA8s";
+    EXPECT_EQ(LocaleSettingsFromItems(items).pmDesignator, "apr\xC3\xA8s");
 }
 
 // ------------------------------------------------- installed locales
@@ -213,6 +221,74 @@ TEST(LocaleSettingsOf, PlainUnknownOrMissingNamesGiveTheDefaults) {
         EXPECT_EQ(LocaleSettingsOf(name), LocaleSettings{}) << name;
     }
     EXPECT_EQ(LocaleSettingsOf(nullptr), LocaleSettings{});
+}
+
+// The named locales of this system, as `locale -a` lists them.
+std::vector<std::string> InstalledLocales() {
+    std::vector<std::string> names;
+    FILE *pipe = popen("locale -a 2>/dev/null", "r");
+    if (pipe == nullptr) return names;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        if (!name.empty()) names.push_back(name);
+    }
+    pclose(pipe);
+    return names;
+}
+
+TEST(LocaleSettingsOf, EveryInstalledLocaleReadsBackWhatItWrites) {
+    const std::vector<std::string> names = InstalledLocales();
+    // The test set-up installs every locale (Debian's locales-all): with only a
+    // handful this test would prove little.
+    ASSERT_GE(names.size(), 100u) << "too few locales installed; install locales-all";
+    const double values[] = {
+        46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0,  // 15.12.2026 13:14:15
+        46086 + (1 * 3600 + 2 * 60 + 3) / 86400.0,     // 05.03.2026 01:02:03
+        46371,                                         // 15.12.2026, the date alone
+        46086 + 0.5,                                   // noon
+    };
+    for (const std::string &name : names) {
+        const LocaleSettings s = LocaleSettingsOf(name.c_str());
+        for (const double value : values) {
+            const std::string text = DateTimeText(value, s);
+            EXPECT_EQ(Cp1252ToUtf8(Utf8ToCp1252(text)), text) << name << ": " << text;
+            double back = 0;
+            EXPECT_NO_THROW(back = ReadDateTime(text, s, 2026)) << name << ": " << text;
+            EXPECT_EQ(back, value) << name << ": " << text;
+        }
+    }
+}
+
+TEST(LocaleSettingsOf, LocalesWithUnusualDatesOrCharacters) {
+    const struct {
+        const char *name;
+        const char *text;  // 15.12.2026 13:14:15
+    } cases[] = {
+        {"de_DE.UTF-8", "15.12.2026 13:14:15"},
+        {"sl_SI.UTF-8", "15. 12. 2026 13:14:15"},
+        {"fr_CH.UTF-8", "15. 12. 26 13:14:15"},
+        {"lv_LV.UTF-8", "2026.12.15. 13:14:15"},
+        // A mixed separator: the default picture.
+        {"fo_FO.UTF-8", "12/15/26 13:14:15"},
+        // Characters the edit fields cannot hold: the default picture and
+        // separators; the 24-hour clock stays.
+        {"ja_JP.UTF-8", "12/15/26 13:14:15"},
+        {"ko_KR.UTF-8", "12/15/26 13:14:15"},
+        {"zh_CN.UTF-8", "12/15/26 13:14:15"},
+        {"zh_HK.UTF-8", "12/15/26 pm 01:14:15"},
+    };
+    for (const auto &c : cases) {
+        if (!Installed(c.name)) {
+            ADD_FAILURE() << c.name << " is not installed; install locales-all";
+            continue;
+        }
+        EXPECT_EQ(
+            DateTimeText(46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0, LocaleSettingsOf(c.name)),
+            c.text)
+            << c.name;
+    }
 }
 
 // ------------------------------------------------- the process environment
