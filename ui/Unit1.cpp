@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -13,11 +14,11 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QValidator>
-#include <cstdint>
 #include <limits>
 #include <string_view>
 
 #include "calc/march.h"
+#include "calc/troops.h"
 #include "entry_list_model.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
@@ -25,17 +26,16 @@
 #include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
-#include "runtime/number_text.h"
 #include "runtime/posix_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-QString Q(const std::string &text) {
+QString ToQString(const std::string &text) {
     return QString::fromStdString(text);
 }
-std::string S(const QString &text) {
+std::string ToStdString(const QString &text) {
     return text.toStdString();
 }
 
@@ -134,36 +134,49 @@ class TForm1::ProgramChange {
     TForm1 &form_;
 };
 
-// What the march calculation reads from and writes to the calculation page.
+// What the march calculation reads from and writes to the calculation page;
+// the result goes into the result field of the group that is calculated.
 class TForm1::Page : public qor::MarchPage {
   public:
-    explicit Page(TForm1 &form) : form_(form) {}
+    Page(TForm1 &form, QLineEdit *resultField) : form_(form), resultField_(resultField) {}
 
-    std::string FieldText(std::string_view name) const override {
-        const auto *edit = form_.findChild<QLineEdit *>(
-            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-        if (edit == nullptr) throw qor::Failure("Unbekanntes Feld " + std::string(name));
-        return S(edit->text());
+    std::string FieldText(qor::MarchField field) const override {
+        return ToStdString(Field(field)->text());
     }
-    bool TroopTicked(int row) const override {
-        const QCheckBox *boxes[] = {
-            form_.ui->CheckBox1,  form_.ui->CheckBox2,  form_.ui->CheckBox3,  form_.ui->CheckBox4,
-            form_.ui->CheckBox5,  form_.ui->CheckBox6,  form_.ui->CheckBox7,  form_.ui->CheckBox8,
-            form_.ui->CheckBox9,  form_.ui->CheckBox10, form_.ui->CheckBox11, form_.ui->CheckBox12,
-            form_.ui->CheckBox13, form_.ui->CheckBox14, form_.ui->CheckBox15,
-        };
-        return row >= 0 && row < 15 && boxes[row]->isChecked();
-    }
+    bool TroopTicked(int row) const override { return form_.troopBoxes_.at(row)->isChecked(); }
     void ClearReport() override { form_.ui->Memo1->clear(); }
     void AppendReportLine(const std::string &line) override {
-        form_.ui->Memo1->appendPlainText(Q(line));
+        form_.ui->Memo1->appendPlainText(ToQString(line));
     }
+    void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
-    void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, Q(text)); }
+    void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
     qor::DateTime Now() override { return qor::CurrentDateTime(); }
 
   private:
+    QLineEdit *Field(qor::MarchField field) const {
+        switch (field) {
+            case qor::MarchField::StartX:
+                return form_.ui->Edit1;
+            case qor::MarchField::StartY:
+                return form_.ui->Edit2;
+            case qor::MarchField::TargetX:
+                return form_.ui->Edit3;
+            case qor::MarchField::TargetY:
+                return form_.ui->Edit4;
+            case qor::MarchField::Horses:
+                return form_.ui->Edit5;
+            case qor::MarchField::Foot:
+                return form_.ui->Edit12;
+            case qor::MarchField::Wheels:
+                return form_.ui->Edit13;
+        }
+        Q_UNREACHABLE();
+        return nullptr;
+    }
+
     TForm1 &form_;
+    QLineEdit *resultField_;
 };
 
 TForm1::TForm1(QWidget *parent)
@@ -178,6 +191,11 @@ TForm1::TForm1(QWidget *parent)
         font.setPixelSize(10);
         memo->setFont(font);
         memo->document()->setDocumentMargin(2);
+    }
+
+    for (std::size_t row = 0; row < qor::kTroopTable.size(); ++row) {
+        troopBoxes_[row] = findChild<QCheckBox *>(QLatin1String(qor::kTroopTable[row].checkBox));
+        Q_ASSERT_X(troopBoxes_[row] != nullptr, "TForm1", qor::kTroopTable[row].checkBox);
     }
 
     castles_ = new EntryListModel(this);
@@ -332,9 +350,10 @@ void TForm1::FormCreate() {
     if (existed) {
         RefreshTargetChooser();
         if (ui->ComboBox2->currentIndex() >= 0) {
-            const auto [x, y] = qor::SplitTargetAtStartup(S(ui->ComboBox2->currentText()));
-            ui->Edit3->setText(Q(x));
-            ui->Edit4->setText(Q(y));
+            const auto [x, y] =
+                qor::SplitTargetAtStartup(ToStdString(ui->ComboBox2->currentText()));
+            ui->Edit3->setText(ToQString(x));
+            ui->Edit4->setText(ToQString(y));
         }
     }
 
@@ -357,27 +376,14 @@ void TForm1::Button2Click() {
         qor::ShowNotice(this, QString::fromUtf8(kChooseOption));
         return;
     }
-    Page page(*this);
-    qor::DateTime value = 0;
-    qor::DateTime arrival = 0;
-    qor::MarchOutcome outcome;
+    Page page(*this, ui->Edit8);
     if (ui->RadioButton1->isChecked()) {
-        arrival = qor::ReadDateTime(S(ui->Edit6->text()), locale_);
-        value = arrival;
-        outcome = qor::CalculateMarch(page, "an_um", value, locale_);
+        const qor::DateTime arrival = qor::ReadDateTime(ToStdString(ui->Edit6->text()), locale_);
+        qor::CalculateDeparture(page, qor::ArrivalTiming::At, arrival, locale_);
     } else {
-        // hh:mm:ss by fixed places; the separators are not looked at.
-        const QString text = ui->Edit7->text();
-        const std::int64_t hours = qor::ReadWholeNumber(S(text.mid(0, 2)));
-        const std::int64_t minutes = qor::ReadWholeNumber(S(text.mid(3, 2)));
-        const std::int64_t seconds = qor::ReadWholeNumber(S(text.mid(6, 2)));
-        const qor::DateTime duration = static_cast<qor::DateTime>(
-            static_cast<long double>(hours * 3600 + minutes * 60 + seconds) / 86400.0L);
-        arrival = qor::AddDuration(qor::CurrentDateTime(), duration);
-        value = duration;
-        outcome = qor::CalculateMarch(page, "an_in", value, locale_);
+        const qor::DateTime duration = qor::ReadFixedPlaceDuration(ToStdString(ui->Edit7->text()));
+        qor::CalculateDeparture(page, qor::ArrivalTiming::In, duration, locale_);
     }
-    ShowMarch(ui->Edit8, value, value, arrival, outcome);
 }
 
 void TForm1::Button3Click() {
@@ -386,39 +392,16 @@ void TForm1::Button3Click() {
         qor::ShowNotice(this, QString::fromUtf8(kChooseOption));
         return;
     }
-    Page page(*this);
-    qor::DateTime value = 0;
-    qor::DateTime departure = 0;
-    qor::MarchOutcome outcome;
+    Page page(*this, ui->Edit10);
     if (ui->RadioButton3->isChecked()) {
-        departure = qor::CurrentDateTime();
-        value = departure;
-        outcome = qor::CalculateMarch(page, "ab_now", value, locale_);
+        qor::CalculateArrival(page, qor::DepartureTiming::Now, 0, locale_);
     } else if (ui->RadioButton4->isChecked()) {
-        departure = qor::ReadDateTime(S(ui->Edit9->text()), locale_);
-        value = departure;
-        outcome = qor::CalculateMarch(page, "ab_um", value, locale_);
+        const qor::DateTime departure = qor::ReadDateTime(ToStdString(ui->Edit9->text()), locale_);
+        qor::CalculateArrival(page, qor::DepartureTiming::At, departure, locale_);
     } else {
-        const qor::DateTime delay = qor::ReadDateTime(S(ui->Edit11->text()), locale_);
-        departure = qor::AddDuration(qor::CurrentDateTime(), delay);
-        value = delay;
-        outcome = qor::CalculateMarch(page, "ab_in", value, locale_);
+        const qor::DateTime delay = qor::ReadDateTime(ToStdString(ui->Edit11->text()), locale_);
+        qor::CalculateArrival(page, qor::DepartureTiming::In, delay, locale_);
     }
-    ShowMarch(ui->Edit10, value, departure, value, outcome);
-}
-
-// The result field, then the report's closing lines: the current time, the
-// departure and the arrival. When the army can no longer arrive in time, the
-// result field stays empty and no departure is shown.
-void TForm1::ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
-                       qor::DateTime arrival, qor::MarchOutcome outcome) {
-    const bool tooLate = outcome == qor::MarchOutcome::TooLate;
-    resultField->setText(tooLate ? QString() : Q(qor::DateTimeText(result, locale_)));
-    ui->Memo1->appendPlainText(
-        Q("Aktuelle Zeit: " + qor::DateTimeText(qor::CurrentDateTime(), locale_)));
-    if (!tooLate)
-        ui->Memo1->appendPlainText(Q("Abmarsch: " + qor::DateTimeText(departure, locale_)));
-    ui->Memo1->appendPlainText(Q("Ankunft: " + qor::DateTimeText(arrival, locale_)));
 }
 
 void TForm1::ComboBox1Change() {
@@ -427,12 +410,12 @@ void TForm1::ComboBox1Change() {
     }
     const QString entry =
         ui->ComboBox1->currentIndex() >= 0 ? ui->ComboBox1->currentText() : QString();
-    const qor::CastleFields fields = qor::SplitCastleEntry(S(entry));
-    ui->Edit1->setText(Q(fields[0]));
-    ui->Edit2->setText(Q(fields[1]));
-    ui->Edit5->setText(Q(fields[3]));
-    ui->Edit12->setText(Q(fields[4]));
-    ui->Edit13->setText(Q(fields[5]));
+    const qor::CastleFields castle = qor::SplitCastleEntry(ToStdString(entry));
+    ui->Edit1->setText(ToQString(castle.x));
+    ui->Edit2->setText(ToQString(castle.y));
+    ui->Edit5->setText(ToQString(castle.horses));
+    ui->Edit12->setText(ToQString(castle.foot));
+    ui->Edit13->setText(ToQString(castle.wheels));
 }
 
 void TForm1::ComboBox2Change() {
@@ -440,17 +423,22 @@ void TForm1::ComboBox2Change() {
     ui->Edit4->clear();
     const QString entry =
         ui->ComboBox2->currentIndex() >= 0 ? ui->ComboBox2->currentText() : QString();
-    const auto [x, y] = qor::SplitTarget(S(entry));
-    ui->Edit3->setText(Q(x));
-    ui->Edit4->setText(Q(y));
+    const auto [x, y] = qor::SplitTarget(ToStdString(entry));
+    ui->Edit3->setText(ToQString(x));
+    ui->Edit4->setText(ToQString(y));
 }
 
 // ---- Castles page ----------------------------------------------------------
 
 std::string TForm1::EditorEntry() const {
-    return qor::MakeCastleEntry(S(ui->Edit14->text()), S(ui->Edit15->text()), S(ui->Edit16->text()),
-                                S(ui->Edit17->text()), S(ui->Edit18->text()),
-                                S(ui->Edit19->text()));
+    return qor::MakeCastleEntry({
+        .x = ToStdString(ui->Edit14->text()),
+        .y = ToStdString(ui->Edit15->text()),
+        .name = ToStdString(ui->Edit16->text()),
+        .horses = ToStdString(ui->Edit17->text()),
+        .foot = ToStdString(ui->Edit18->text()),
+        .wheels = ToStdString(ui->Edit19->text()),
+    });
 }
 
 void TForm1::Button1Click() {
@@ -467,13 +455,13 @@ void TForm1::ListBox1Click() {
     }
     const int row = SelectedRow(ui->ListBox1);
     if (row < 0) throw qor::Failure("Listenindex überschreitet das Maximum (-1)");
-    const qor::CastleFields fields = qor::SplitCastleEntry(castles_->at(row));
-    ui->Edit14->setText(Q(fields[0]));
-    ui->Edit15->setText(Q(fields[1]));
-    ui->Edit16->setText(Q(fields[2]));
-    ui->Edit17->setText(Q(fields[3]));
-    ui->Edit18->setText(Q(fields[4]));
-    ui->Edit19->setText(Q(fields[5]));
+    const qor::CastleFields castle = qor::SplitCastleEntry(castles_->at(row));
+    ui->Edit14->setText(ToQString(castle.x));
+    ui->Edit15->setText(ToQString(castle.y));
+    ui->Edit16->setText(ToQString(castle.name));
+    ui->Edit17->setText(ToQString(castle.horses));
+    ui->Edit18->setText(ToQString(castle.foot));
+    ui->Edit19->setText(ToQString(castle.wheels));
 }
 
 void TForm1::Button5Click() {

@@ -2,14 +2,15 @@
 // The main window: the calculation page, the castles page and their handlers.
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "calc/march.h"
-#include "runtime/datetime.h"
+#include "calc/troops.h"
 #include "runtime/locale_settings.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QEvent;
@@ -63,15 +64,13 @@ class TForm1 : public QWidget {
     void ListSelectionChanged(QListView *view, void (TForm1::*handler)());
     void SelectFirst(QComboBox *chooser);
     void AppendRow(EntryListModel *model, std::string entry);
-    std::string EditorEntry() const;
-    void ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
-                   qor::DateTime arrival,
-                   qor::MarchOutcome outcome);  // the castle entry of the six editor fields
+    std::string EditorEntry() const;  // the castle entry of the six editor fields
 
     std::unique_ptr<Ui::TForm1> ui;
-    EntryListModel *castles_ = nullptr;             // ListBox1 and ComboBox1
-    EntryListModel *targets_ = nullptr;             // ListBox2, oldest first
-    QSortFilterProxyModel *newestFirst_ = nullptr;  // ComboBox2
+    std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // in the troop table's order
+    EntryListModel *castles_ = nullptr;                       // ListBox1 and ComboBox1
+    EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
+    QSortFilterProxyModel *newestFirst_ = nullptr;            // ComboBox2
     qor::LocaleSettings locale_;
     int programChange_ = 0;  // > 0 while the program itself changes a list
     bool selectedByPress_ = false;

@@ -464,6 +464,39 @@ class TestForm1 : public QObject {
     // ---- Calculations --------------------------------------------------------
 
     // Date-times far from now give exact results.
+    // Each check box stands for its own kind of troop: alone, it sets the pace.
+    void troopBoxesSetTheirOwnPace_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pace");
+        // clang-format off
+        QTest::newRow("Pikeniere")          << "CheckBox1"  << "9";
+        QTest::newRow("Schildträger")       << "CheckBox2"  << "11,25";
+        QTest::newRow("Schwertkämpfer")     << "CheckBox3"  << "9";
+        QTest::newRow("Berserker")          << "CheckBox4"  << "11,25";
+        QTest::newRow("Kundschafter")       << "CheckBox5"  << "4,5";
+        QTest::newRow("Packesel")           << "CheckBox6"  << "4,5";
+        QTest::newRow("berittene Kämpfer")  << "CheckBox7"  << "5,25";
+        QTest::newRow("Ritter")             << "CheckBox8"  << "6";
+        QTest::newRow("Schwere Kavallerie") << "CheckBox9"  << "7,5";
+        QTest::newRow("Tribok")             << "CheckBox10" << "18";
+        QTest::newRow("Belagerungsturm")    << "CheckBox11" << "18,75";
+        QTest::newRow("Transportschiff")    << "CheckBox12" << "5,25";
+        QTest::newRow("Siedlungstruppe")    << "CheckBox13" << "22,5";
+        QTest::newRow("Missionar")          << "CheckBox14" << "22,5";
+        QTest::newRow("Heerführer")         << "CheckBox15" << "4,5";
+        // clang-format on
+    }
+    void troopBoxesSetTheirOwnPace() {
+        QFETCH(QString, box);
+        QFETCH(QString, pace);
+        Start();
+        for (const char *field : {"Edit1", "Edit2", "Edit3", "Edit4"}) Set(field, "0");
+        W<QCheckBox>(qPrintable(box))->setChecked(true);
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(Report().value(3), "Langsamste Einheit benötigt: " + pace + "min/Feld");
+    }
+
     void calculationAtFixedTimes_data() {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("field");

@@ -776,11 +776,11 @@ class TestMonkey : public QObject {
     // Picks a castle with readable upgrade levels in the castle chooser with the
     // keys, adding one on the castles page first when there is none.
     void ChooseReadableCastle() {
-        static const QRegularExpression level(QStringLiteral("\\A\\d{1,2}\\z"));
+        static const QRegularExpression levelText(QStringLiteral("\\A\\d{1,2}\\z"));
         const auto readable = [](const QString &entry) {
             const qor::CastleFields fields = qor::SplitCastleEntry(entry.toStdString());
-            for (int i = 3; i < 6; ++i) {
-                if (!level.match(QString::fromStdString(fields[i])).hasMatch()) return false;
+            for (const std::string *level : {&fields.horses, &fields.foot, &fields.wheels}) {
+                if (!levelText.match(QString::fromStdString(*level)).hasMatch()) return false;
             }
             return true;
         };
