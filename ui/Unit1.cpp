@@ -18,10 +18,12 @@
 #include <string_view>
 
 #include "calc/march.h"
+#include "coordinate_paste.h"
 #include "entry_list_model.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
+#include "reminder_tray.h"
 #include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
@@ -204,6 +206,11 @@ TForm1::TForm1(QWidget *parent)
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
+    auto *paste = new CoordinatePaste(this);
+    paste->AddPair(ui->Edit1, ui->Edit2);
+    paste->AddPair(ui->Edit3, ui->Edit4);
+    paste->AddPair(ui->Edit14, ui->Edit15);
+    reminders_ = new ReminderTray(this, locale_);
     ConnectHandlers();
 
     Guarded(&TForm1::FormCreate);
@@ -378,6 +385,7 @@ void TForm1::Button2Click() {
         outcome = qor::CalculateMarch(page, "an_in", value, locale_);
     }
     ShowMarch(ui->Edit8, value, value, arrival, outcome);
+    if (outcome == qor::MarchOutcome::Done) RemindOfDeparture(value);
 }
 
 void TForm1::Button3Click() {
@@ -405,6 +413,7 @@ void TForm1::Button3Click() {
         outcome = qor::CalculateMarch(page, "ab_in", value, locale_);
     }
     ShowMarch(ui->Edit10, value, departure, value, outcome);
+    if (!ui->RadioButton3->isChecked()) RemindOfDeparture(departure);
 }
 
 // The result field, then the report's closing lines: the current time, the
@@ -419,6 +428,12 @@ void TForm1::ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTi
     if (!tooLate)
         ui->Memo1->appendPlainText(Q("Abmarsch: " + qor::DateTimeText(departure, locale_)));
     ui->Memo1->appendPlainText(Q("Ankunft: " + qor::DateTimeText(arrival, locale_)));
+}
+
+// A departure still to come is remembered until it is time to march.
+void TForm1::RemindOfDeparture(qor::DateTime departure) {
+    reminders_->Add(S(ui->Edit1->text() + QLatin1Char(':') + ui->Edit2->text()),
+                    S(ui->Edit3->text() + QLatin1Char(':') + ui->Edit4->text()), departure);
 }
 
 void TForm1::ComboBox1Change() {

@@ -16,6 +16,7 @@ class QEvent;
 class QListView;
 class QSortFilterProxyModel;
 class EntryListModel;
+class ReminderTray;
 
 namespace Ui {
 class TForm1;
@@ -67,11 +68,13 @@ class TForm1 : public QWidget {
     void ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
                    qor::DateTime arrival,
                    qor::MarchOutcome outcome);  // the castle entry of the six editor fields
+    void RemindOfDeparture(qor::DateTime departure);
 
     std::unique_ptr<Ui::TForm1> ui;
     EntryListModel *castles_ = nullptr;             // ListBox1 and ComboBox1
     EntryListModel *targets_ = nullptr;             // ListBox2, oldest first
     QSortFilterProxyModel *newestFirst_ = nullptr;  // ComboBox2
+    ReminderTray *reminders_ = nullptr;
     qor::LocaleSettings locale_;
     int programChange_ = 0;  // > 0 while the program itself changes a list
     bool selectedByPress_ = false;
