@@ -19,10 +19,12 @@
 
 #include "calc/march.h"
 #include "calc/troops.h"
+#include "coordinate_paste.h"
 #include "entry_list_model.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
+#include "reminder_tray.h"
 #include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
@@ -222,6 +224,11 @@ TForm1::TForm1(QWidget *parent)
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
+    auto *paste = new CoordinatePaste(this);
+    paste->AddPair(ui->Edit1, ui->Edit2);
+    paste->AddPair(ui->Edit3, ui->Edit4);
+    paste->AddPair(ui->Edit14, ui->Edit15);
+    reminders_ = new ReminderTray(this, locale_);
     ConnectHandlers();
 
     Guarded(&TForm1::FormCreate);
@@ -377,13 +384,15 @@ void TForm1::Button2Click() {
         return;
     }
     Page page(*this, ui->Edit8);
+    qor::MarchTimes times;
     if (ui->RadioButton1->isChecked()) {
         const qor::DateTime arrival = qor::ReadDateTime(ToStdString(ui->Edit6->text()), locale_);
-        qor::CalculateDeparture(page, qor::ArrivalTiming::At, arrival, locale_);
+        times = qor::CalculateDeparture(page, qor::ArrivalTiming::At, arrival, locale_);
     } else {
         const qor::DateTime duration = qor::ReadFixedPlaceDuration(ToStdString(ui->Edit7->text()));
-        qor::CalculateDeparture(page, qor::ArrivalTiming::In, duration, locale_);
+        times = qor::CalculateDeparture(page, qor::ArrivalTiming::In, duration, locale_);
     }
+    if (times.outcome == qor::MarchOutcome::Done) RemindOfDeparture(times.departure);
 }
 
 void TForm1::Button3Click() {
@@ -393,15 +402,24 @@ void TForm1::Button3Click() {
         return;
     }
     Page page(*this, ui->Edit10);
+    qor::MarchTimes times;
     if (ui->RadioButton3->isChecked()) {
-        qor::CalculateArrival(page, qor::DepartureTiming::Now, 0, locale_);
+        times = qor::CalculateArrival(page, qor::DepartureTiming::Now, 0, locale_);
     } else if (ui->RadioButton4->isChecked()) {
         const qor::DateTime departure = qor::ReadDateTime(ToStdString(ui->Edit9->text()), locale_);
-        qor::CalculateArrival(page, qor::DepartureTiming::At, departure, locale_);
+        times = qor::CalculateArrival(page, qor::DepartureTiming::At, departure, locale_);
     } else {
         const qor::DateTime delay = qor::ReadDateTime(ToStdString(ui->Edit11->text()), locale_);
-        qor::CalculateArrival(page, qor::DepartureTiming::In, delay, locale_);
+        times = qor::CalculateArrival(page, qor::DepartureTiming::In, delay, locale_);
     }
+    if (!ui->RadioButton3->isChecked()) RemindOfDeparture(times.departure);
+}
+
+// A departure still to come is remembered until it is time to march.
+void TForm1::RemindOfDeparture(qor::DateTime departure) {
+    reminders_->Add(ToStdString(ui->Edit1->text() + QLatin1Char(':') + ui->Edit2->text()),
+                    ToStdString(ui->Edit3->text() + QLatin1Char(':') + ui->Edit4->text()),
+                    departure);
 }
 
 void TForm1::ComboBox1Change() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/troops.h"
+#include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class QEvent;
 class QListView;
 class QSortFilterProxyModel;
 class EntryListModel;
+class ReminderTray;
 
 namespace Ui {
 class TForm1;
@@ -65,12 +67,14 @@ class TForm1 : public QWidget {
     void SelectFirst(QComboBox *chooser);
     void AppendRow(EntryListModel *model, std::string entry);
     std::string EditorEntry() const;  // the castle entry of the six editor fields
+    void RemindOfDeparture(qor::DateTime departure);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // in the troop table's order
     EntryListModel *castles_ = nullptr;                       // ListBox1 and ComboBox1
     EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
     QSortFilterProxyModel *newestFirst_ = nullptr;            // ComboBox2
+    ReminderTray *reminders_ = nullptr;
     qor::LocaleSettings locale_;
     int programChange_ = 0;  // > 0 while the program itself changes a list
     bool selectedByPress_ = false;

@@ -2,9 +2,12 @@
 // settings file, calculations, choosers, the castles page and shut-down.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,12 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -28,8 +33,10 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "reminder_tray.h"
 #include "runtime/datetime.h"
 #include "runtime/posix_locale.h"
+#include "runtime/qt/message_boxes.h"
 
 namespace {
 
@@ -96,6 +103,15 @@ QStringList Rows(const QAbstractItemModel *model) {
 QStringList Lines(const QPlainTextEdit *memo) {
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+qor::LocaleSettings German() {
+    return qor::LocaleSettingsOf("de_DE.UTF-8");
+}
+
+// A date-time text of the German locale as a DateTime.
+qor::DateTime At(const char *germanText) {
+    return qor::ReadDateTime(germanText, German());
 }
 
 // A date-time text of the German locale ("15.12.2026 10:00:00", or the date
@@ -194,6 +210,13 @@ class TestForm1 : public QObject {
     void SetEditor(const QStringList &fields) {
         const char *names[] = {"Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19"};
         for (int i = 0; i < 6; ++i) Set(names[i], fields.value(i));
+    }
+    ReminderTray *Reminders() { return W<ReminderTray>("ReminderTray"); }
+    // The reminder menu's entries; a separator is an empty text.
+    QStringList MenuEntries() {
+        QStringList entries;
+        for (const QAction *action : Reminders()->Menu()->actions()) entries << action->text();
+        return entries;
     }
     // A 45-minute march: "Pikeniere" (9 min/field) over 5 fields.
     void PrepareMarch(const QString &targetX = "13", const QString &targetY = "14") {
@@ -1066,6 +1089,282 @@ class TestForm1 : public QObject {
         QCOMPARE(edit->text().size(), 70000);
     }
 
+    // ---- Coordinate pairs pasted ----------------------------------------------
+
+    // Through the real shortcuts, into the x or the y field of each pair.
+    void pastedCoordinatePairFillsBothFields_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("clipboard");
+        const QKeySequence ctrlV(Qt::CTRL | Qt::Key_V);
+        const QKeySequence shiftInsert(Qt::SHIFT | Qt::Key_Insert);
+        QTest::newRow("start x, Ctrl+V") << "Edit1"
+                                         << "Edit1"
+                                         << "Edit2" << ctrlV << "512|390";
+        QTest::newRow("start y, Shift+Insert") << "Edit2"
+                                               << "Edit1"
+                                               << "Edit2" << shiftInsert << " (512:390) ";
+        QTest::newRow("target x, Shift+Insert") << "Edit3"
+                                                << "Edit3"
+                                                << "Edit4" << shiftInsert << "512;390";
+        QTest::newRow("target y, Ctrl+V") << "Edit4"
+                                          << "Edit3"
+                                          << "Edit4" << ctrlV << "[512 | 390]\n";
+        QTest::newRow("castle editor x, Ctrl+V") << "Edit14"
+                                                 << "Edit14"
+                                                 << "Edit15" << ctrlV << "(512|390)";
+        QTest::newRow("castle editor y, Shift+Insert") << "Edit15"
+                                                       << "Edit14"
+                                                       << "Edit15" << shiftInsert << "512|390";
+    }
+    void pastedCoordinatePairFillsBothFields() {
+        QFETCH(QString, field);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, clipboard);
+        Start();
+        const char *all[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit14", "Edit15", "Edit16"};
+        for (const char *name : all) Set(name, "7");
+        QGuiApplication::clipboard()->setText(clipboard);
+        QLineEdit *edit = E(qPrintable(field));
+        ShowPage(edit);
+        edit->setFocus();
+        QTest::keySequence(edit, keys);
+        for (const char *name : all) {
+            const QString expected = name == x ? "512" : name == y ? "390" : "7";
+            QCOMPARE(Text(name), expected);
+        }
+        QCOMPARE(ListRows("ListBox1"), QStringList());  // pasting adds no castle
+    }
+
+    // Any other text lands in the field as before; typing a pair does too.
+    void ordinaryPasteIsUnchanged_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("three numbers") << "512|390|7";
+        QTest::newRow("a name") << "Nordburg";
+        QTest::newRow("no separator") << "512 390";
+        QTest::newRow("text around the pair") << "Burg (512|390)";
+    }
+    void ordinaryPasteIsUnchanged() {
+        QFETCH(QString, clipboard);
+        Start();
+        Set("Edit3", "1");
+        Set("Edit4", "2");
+        QGuiApplication::clipboard()->setText(clipboard);
+        QLineEdit *edit = E("Edit3");
+        edit->setFocus();
+        edit->end(false);
+        QTest::keySequence(edit, QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(Text("Edit3"), "1" + clipboard);
+        QCOMPARE(Text("Edit4"), "2");
+        Set("Edit3", QString());
+        QTest::keyClicks(edit, "512|390");
+        QCOMPARE(Text("Edit3"), "512|390");
+        QCOMPARE(Text("Edit4"), "2");
+    }
+
+    // The paste entry of a field's context menu takes the same way.
+    void contextMenuPaste_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::newRow("pair") << "(512|390)"
+                              << "512"
+                              << "390";
+        QTest::newRow("other text") << "Nordburg"
+                                    << "1Nordburg"
+                                    << "2";
+    }
+    void contextMenuPaste() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        Start();
+        Set("Edit1", "1");
+        Set("Edit2", "2");
+        QGuiApplication::clipboard()->setText(clipboard);
+        QLineEdit *edit = E("Edit1");
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        auto *paste = menu->findChild<QAction *>("edit-paste");
+        QVERIFY(paste != nullptr);
+        QVERIFY(paste->isEnabled());
+        paste->trigger();
+        menu->close();
+        QCOMPARE(Text("Edit1"), x);
+        QCOMPARE(Text("Edit2"), y);
+    }
+
+    // ---- Departure reminders ------------------------------------------------
+
+    // Every calculation with a departure still to come keeps a reminder; "jetzt" does not.
+    void calculationsKeepReminders_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("arrival um") << "RadioButton1"
+                                    << "Edit6"
+                                    << "15.12.2036 10:00:00"
+                                    << "Button2" << true;
+        QTest::newRow("arrival in") << "RadioButton2"
+                                    << "Edit7"
+                                    << "01:30:00"
+                                    << "Button2" << true;
+        QTest::newRow("arrival in, too late") << "RadioButton2"
+                                              << "Edit7"
+                                              << "00:30:00"
+                                              << "Button2" << false;
+        QTest::newRow("departure now") << "RadioButton3"
+                                       << ""
+                                       << ""
+                                       << "Button3" << false;
+        QTest::newRow("departure um") << "RadioButton4"
+                                      << "Edit9"
+                                      << "15.12.2036 10:00:00"
+                                      << "Button3" << true;
+        QTest::newRow("departure um, past") << "RadioButton4"
+                                            << "Edit9"
+                                            << "15.12.2020 10:00:00"
+                                            << "Button3" << false;
+        QTest::newRow("departure in") << "RadioButton5"
+                                      << "Edit11"
+                                      << "01:00:00"
+                                      << "Button3" << true;
+    }
+    void calculationsKeepReminders() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, button);
+        QFETCH(bool, kept);
+        Start();
+        PrepareMarch();
+        Check(qPrintable(radio));
+        if (!field.isEmpty()) Set(qPrintable(field), input);
+        Click(qPrintable(button));
+        answerer_->Take();  // the too-late notice
+        const std::vector<qor::Reminder> pending = Reminders()->Pending();
+        QCOMPARE(pending.size(), kept ? 1u : 0u);
+        if (!kept) return;
+        QCOMPARE(pending[0].start, "10:10");
+        QCOMPARE(pending[0].target, "13:14");
+        QCOMPARE(QString::fromStdString(qor::DateTimeText(pending[0].departure, German())),
+                 Report()[6].mid(10));
+    }
+
+    // Soonest first in the tray's menu, which removes one or all.
+    void reminderMenuListsAndRemoves() {
+        Start();
+        PrepareMarch();
+        const auto calculate = [this](const char *radio, const char *field, const char *button) {
+            Check(radio);
+            Set(field, "15.12.2036 10:00:00");
+            Click(button);
+        };
+        calculate("RadioButton4", "Edit9", "Button3");  // departs 10:00
+        calculate("RadioButton1", "Edit6", "Button2");  // departs 09:15
+        calculate("RadioButton4", "Edit9", "Button3");  // the same once more
+        Set("Edit3", "16");
+        Set("Edit4", "18");
+        calculate("RadioButton1", "Edit6", "Button2");  // 10 fields: departs 08:30
+        QCOMPARE(MenuEntries(), (QStringList{
+                                    "15.12.2036 08:30:00: 10:10 → 16:18",
+                                    "15.12.2036 09:15:00: 10:10 → 13:14",
+                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "",
+                                    "Alle Erinnerungen entfernen",
+                                }));
+        QMenu *second = Reminders()->Menu()->actions()[1]->menu();
+        QVERIFY(second != nullptr);
+        QCOMPARE(second->actions().size(), 1);
+        QCOMPARE(second->actions()[0]->text(), "Erinnerung entfernen");
+        second->actions()[0]->trigger();
+        QCOMPARE(MenuEntries(), (QStringList{
+                                    "15.12.2036 08:30:00: 10:10 → 16:18",
+                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "",
+                                    "Alle Erinnerungen entfernen",
+                                }));
+        Reminders()->Menu()->findChild<QAction *>("RemoveAllReminders")->trigger();
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // The notices come by the clock: a minute before and at the departure, once each.
+    void remindersNotifyByTheClock() {
+        Start();
+        PrepareMarch();
+        qor::DateTime now = At("15.12.2036 09:00:00");
+        Reminders()->SetClock([&now] { return now; });
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");  // departs 09:15
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        const struct {
+            const char *clock;
+            QString text;  // empty: none
+        } looks[] = {
+            {"15.12.2036 09:13:59", ""},
+            {"15.12.2036 09:14:00", "Abmarsch in 1 Minute"},
+            {"15.12.2036 09:14:30", ""},
+            {"15.12.2036 08:00:00", ""},  // clock put back: no second warning
+            {"15.12.2036 09:15:00", "Jetzt abmarschieren"},
+            {"15.12.2036 09:20:00", ""},
+        };
+        for (const auto &look : looks) {
+            now = At(look.clock);
+            Reminders()->Check();
+            if (look.text.isEmpty()) {
+                QVERIFY2(spy.isEmpty(), look.clock);
+                continue;
+            }
+            QCOMPARE(spy.size(), 1);
+            const QList<QVariant> notice = spy.takeFirst();
+            QCOMPARE(notice[0].toString(), qor::ApplicationTitle());
+            QCOMPARE(notice[1].toString(),
+                     look.text + "\nStart: 10:10, Ziel: 13:14\nAbmarsch: 15.12.2036 09:15:00");
+        }
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // Nobody calls Check: the timer looks at the clock by itself.
+    void remindersLookAtTheClockByThemselves() {
+        Start();
+        PrepareMarch();
+        qor::DateTime now = At("15.12.2036 09:00:00");
+        Reminders()->SetClock([&now] { return now; });
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        now = At("15.12.2036 12:00:00");  // the machine slept past the departure
+        QTRY_COMPARE(spy.size(), 1);
+        QVERIFY(spy[0][1].toString().startsWith("Jetzt abmarschieren\n"));
+    }
+
+    // Closing the window drops the reminders and saves the lists as before.
+    void closingDropsReminders() {
+        Start();
+        PrepareMarch();
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");
+        QCOMPARE(Reminders()->Pending().size(), 1u);
+        QVERIFY(form_->close());
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+
     // ---- Shut-down -------------------------------------------------------------
 
     void shutdownWritesTheFile() {
@@ -1120,6 +1419,8 @@ int main(int argc, char *argv[]) {
     // Fixed platform and locale, so texts and dates are the same on every machine.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "de_DE.UTF-8");
+    // Reminder notices stay in the test: no desktop's notification service.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication application(argc, argv);
     TestForm1 test;
     return QTest::qExec(&test, argc, argv);
