@@ -2,18 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QTextDocument>
-#include <QValidator>
 #include <limits>
 #include <string_view>
 
@@ -25,11 +20,14 @@
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
 #include "reminder_tray.h"
-#include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
 #include "runtime/posix_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "ui/cp1252_validator.h"
+#include "ui/reversed_rows.h"
+#include "ui/start_of_entry_delegate.h"
+#include "ui/user_choice.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -40,67 +38,6 @@ QString ToQString(const std::string &text) {
 std::string ToStdString(const QString &text) {
     return text.toStdString();
 }
-
-// Keeps only characters that the settings file can hold, in typed and pasted text
-// alike. Line breaks go too: an entry is one line of the file. So does the null
-// character, which no text field can hold (it would end every message made of
-// the text, such as a failure that quotes it).
-class Cp1252Validator : public QValidator {
-  public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &pos) const override {
-        QString kept;
-        kept.reserve(input.size());
-        int newPos = pos;
-        for (qsizetype i = 0; i < input.size();) {
-            const QChar c = input.at(i);
-            char32_t codePoint = c.unicode();
-            qsizetype length = 1;
-            if (c.isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()) {
-                codePoint = QChar::surrogateToUcs4(c, input.at(i + 1));
-                length = 2;
-            }
-            if (codePoint != U'\n' && codePoint != U'\r' && codePoint != U'\0' &&
-                qor::IsCp1252Character(codePoint)) {
-                kept.append(input.mid(i, length));
-            } else if (i < pos) {
-                newPos -= static_cast<int>(std::min<qsizetype>(length, pos - i));
-            }
-            i += length;
-        }
-        input = kept;
-        pos = newPos;
-        return Acceptable;
-    }
-};
-
-// Shows a list newest first: the source rows in reverse order.
-class ReversedRows : public QSortFilterProxyModel {
-  public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-  protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override {
-        return left.row() > right.row();
-    }
-};
-
-// Lays out at most the start of an entry. The lists and the choosers' drop-down
-// lists are far narrower than this many characters and cut the rest off anyway,
-// but laying out the whole of a very long entry (a pasted text of many thousands
-// of characters) on every repaint would make the window sluggish.
-class StartOfEntryDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr qsizetype kShownCharacters = 1000;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.size() > kShownCharacters) option->text.truncate(kShownCharacters);
-    }
-};
 
 int SelectedRow(const QListView *view) {
     const QModelIndexList rows = view->selectionModel()->selectedRows();
@@ -123,18 +60,6 @@ const char *const kAboutLines[] = {
 };
 
 }  // namespace
-
-// Marks list changes that the program makes, so they never count as the user's selection.
-class TForm1::ProgramChange {
-  public:
-    explicit ProgramChange(TForm1 &form) : form_(form) { ++form_.programChange_; }
-    ~ProgramChange() { --form_.programChange_; }
-    ProgramChange(const ProgramChange &) = delete;
-    ProgramChange &operator=(const ProgramChange &) = delete;
-
-  private:
-    TForm1 &form_;
-};
 
 // What the march calculation reads from and writes to the calculation page;
 // the result goes into the result field of the group that is calculated.
@@ -202,10 +127,7 @@ TForm1::TForm1(QWidget *parent)
 
     castles_ = new EntryListModel(this);
     targets_ = new EntryListModel(this);
-    newestFirst_ = new ReversedRows(this);
-    newestFirst_->setSourceModel(targets_);
-    newestFirst_->setDynamicSortFilter(true);
-    newestFirst_->sort(0);
+    newestFirst_ = new ReversedRows(targets_, this);
 
     ui->ListBox1->setModel(castles_);
     ui->ComboBox1->setModel(castles_);
@@ -229,6 +151,7 @@ TForm1::TForm1(QWidget *parent)
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
     reminders_ = new ReminderTray(this, locale_);
+    choices_ = new UserChoice(this);
     ConnectHandlers();
 
     Guarded(&TForm1::FormCreate);
@@ -251,58 +174,20 @@ void TForm1::ConnectHandlers() {
     connect(ui->Button6, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button6Click); });
     connect(ui->Button7, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button7Click); });
 
-    // A chooser's handler runs on the user's selection only (mouse, arrow keys,
-    // type-ahead); selections the program makes do not emit activated.
-    connect(ui->ComboBox1, &QComboBox::activated, this,
-            [this](int) { Guarded(&TForm1::ComboBox1Change); });
-    connect(ui->ComboBox2, &QComboBox::activated, this,
-            [this](int) { Guarded(&TForm1::ComboBox2Change); });
-
-    // The lists: a selection made with the keyboard or the mouse, and a click on
-    // the entry that is already selected.
-    const std::pair<QListView *, void (TForm1::*)()> lists[] = {
-        {ui->ListBox1, &TForm1::ListBox1Click},
-        {ui->ListBox2, &TForm1::ListBox2Click},
-    };
-    for (const auto &[list, handler] : lists) {
-        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, view = list, handler = handler] { ListSelectionChanged(view, handler); });
-        connect(list, &QAbstractItemView::clicked, this, [this, handler = handler] {
-            if (!selectedByPress_) Guarded(handler);
-            selectedByPress_ = false;
-        });
-        list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
-    }
-    // Backspace in a chooser counts as selecting its current entry again.
-    ui->ComboBox1->installEventFilter(this);
-    ui->ComboBox2->installEventFilter(this);
-}
-
-void TForm1::ListSelectionChanged(QListView *view, void (TForm1::*handler)()) {
-    if (programChange_ > 0 || SelectedRow(view) < 0) return;
-    selectedByPress_ = true;  // the click that follows a press must not run it twice
-    Guarded(handler);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
-        if (watched == ui->ComboBox1) return Guarded(&TForm1::ComboBox1Change), true;
-        if (watched == ui->ComboBox2) return Guarded(&TForm1::ComboBox2Change), true;
-        if (watched == ui->ListBox1) return Guarded(&TForm1::ListBox1Click), true;
-        if (watched == ui->ListBox2) return Guarded(&TForm1::ListBox2Click), true;
-    }
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        for (QListView *list : {ui->ListBox1, ui->ListBox2}) {
-            if (watched != list->viewport()) continue;
-            selectedByPress_ = false;
-            // A press below the entries keeps the selection as it is.
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!list->indexAt(mouse->position().toPoint()).isValid()) return true;
+    // The choosers' and the lists' handlers run on the user's choice only.
+    for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) choices_->Watch(chooser);
+    for (QListView *list : {ui->ListBox1, ui->ListBox2}) choices_->Watch(list);
+    connect(choices_, &UserChoice::chosen, this, [this](QWidget *where) {
+        const std::pair<QWidget *, void (TForm1::*)()> handlers[] = {
+            {ui->ComboBox1, &TForm1::ComboBox1Change},
+            {ui->ComboBox2, &TForm1::ComboBox2Change},
+            {ui->ListBox1, &TForm1::ListBox1Click},
+            {ui->ListBox2, &TForm1::ListBox2Click},
+        };
+        for (const auto &[widget, handler] : handlers) {
+            if (widget == where) Guarded(handler);
         }
-    }
-    return QWidget::eventFilter(watched, event);
+    });
 }
 
 void TForm1::changeEvent(QEvent *event) {
@@ -315,7 +200,7 @@ void TForm1::SelectFirst(QComboBox *chooser) {
 }
 
 void TForm1::AppendRow(EntryListModel *model, std::string entry) {
-    ProgramChange change(*this);
+    ProgramChange change(*choices_);
     model->append(std::move(entry));
 }
 
@@ -324,7 +209,7 @@ void TForm1::AppendRow(EntryListModel *model, std::string entry) {
 void TForm1::FormCreate() {
     ui->Memo1->clear();
     {
-        ProgramChange change(*this);
+        ProgramChange change(*choices_);
         castles_->assign({});
     }
 
@@ -337,7 +222,7 @@ void TForm1::FormCreate() {
         [&targets](std::string entry) { targets.push_back(std::move(entry)); },
     };
     const auto takeLists = [&] {
-        ProgramChange change(*this);
+        ProgramChange change(*choices_);
         castles_->assign(std::move(castles));
         targets_->assign(std::move(targets));
         ui->ComboBox2->setCurrentIndex(-1);
@@ -486,7 +371,7 @@ void TForm1::Button5Click() {
     std::string entry = EditorEntry();
     const int row = SelectedRow(ui->ListBox1);
     if (row >= 0) {
-        ProgramChange change(*this);
+        ProgramChange change(*choices_);
         castles_->replace(row, std::move(entry));
     } else {
         AppendRow(castles_, std::move(entry));
@@ -498,7 +383,7 @@ void TForm1::Button5Click() {
 void TForm1::Button4Click() {
     const int row = SelectedRow(ui->ListBox1);
     {
-        ProgramChange change(*this);
+        ProgramChange change(*choices_);
         if (row >= 0) castles_->remove(row);
         ui->ListBox1->selectionModel()->clear();
     }
@@ -512,7 +397,7 @@ void TForm1::ListBox2Click() {
 void TForm1::Button6Click() {
     const int row = SelectedRow(ui->ListBox2);
     if (row >= 0) {
-        ProgramChange change(*this);
+        ProgramChange change(*choices_);
         targets_->remove(row);
         ui->ListBox2->selectionModel()->clear();
     }
@@ -520,7 +405,7 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::Button7Click() {
-    ProgramChange change(*this);
+    ProgramChange change(*choices_);
     targets_->assign({});
 }
 
@@ -530,7 +415,7 @@ void TForm1::RecordTarget(const std::string &target) {
     const qor::TargetRecording change = qor::PlanTargetRecording(targets_->entries(), target);
     if (!change.appended) return;
     {
-        ProgramChange programChange(*this);
+        ProgramChange programChange(*choices_);
         const int dropped = static_cast<int>(change.droppedAtFront);
         if (dropped > 0) {
             // The list would make a neighbour of a removed current entry current
