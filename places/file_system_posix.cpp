@@ -38,10 +38,10 @@ FileStamp StampFrom(const struct stat &info) {
     stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     stamp.device = static_cast<std::uint64_t>(info.st_dev);
     stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                     info.st_mtim.tv_nsec;
-    stamp.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 +
-                    info.st_ctim.tv_nsec;
+    stamp.modified =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.changed =
+        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -168,7 +168,8 @@ void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
     if (room < (std::uint64_t{1} << 40)) bytes.reserve(static_cast<std::size_t>(room));
     char buffer[1 << 16];
     while (limit > 0) {
-        const std::size_t want = limit < sizeof buffer ? static_cast<std::size_t>(limit) : sizeof buffer;
+        const std::size_t want =
+            limit < sizeof buffer ? static_cast<std::size_t>(limit) : sizeof buffer;
         const ssize_t count = ::read(fd, buffer, want);
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -187,12 +188,11 @@ void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
 // with it.
 NewFile::NewFile(const std::string &folder, const std::string &prefix) {
     static unsigned counter = 0;
-    const std::string start = (std::filesystem::path(folder) / prefix).string() +
-                              std::to_string(::getpid()) + "-";
+    const std::string start =
+        (std::filesystem::path(folder) / prefix).string() + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::string name =
-            start + std::to_string(++counter) + "-" + std::to_string(tick % 1000000);
+        std::string name = start + std::to_string(++counter) + "-" + std::to_string(tick % 1000000);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -310,8 +310,8 @@ std::string LocalTimeForFileName() {
 // another one holds it.
 UseMark::UseMark(const std::string &path) {
     try {
-        const int fd = ::open(FolderOf(ResolveLinks(path)).c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd =
+            ::open(FolderOf(ResolveLinks(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
         handle_ = fd;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -41,8 +41,7 @@ struct SettingsSeen {
 // pipe, a device) fails at once. A file that cannot be opened or read raises a
 // Failure with the German input/output message, after the sink has received
 // the whole lines read before. A load that succeeds fills seen.
-bool LoadSettings(const std::string &path, const SettingsSink &sink,
-                  SettingsSeen *seen = nullptr);
+bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen = nullptr);
 
 // Replaces the file at path atomically (a new file beside it, renamed over it);
 // a failure leaves the earlier file whole and raises a Failure. Earlier

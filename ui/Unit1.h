@@ -78,6 +78,6 @@ class TForm1 : public QWidget {
     int programChange_ = 0;  // > 0 while the program itself changes a list
     bool selectedByPress_ = false;
     bool loadFailed_ = false;
-    qor::SettingsSeen seen_;                // what the start saw of qor.ini
+    qor::SettingsSeen seen_;                 // what the start saw of qor.ini
     std::unique_ptr<qor::UseMark> useMark_;  // qor.ini in use by this window
 };
