@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTimer>
 #include <QValidator>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,7 @@
 #include "runtime/number_text.h"
 #include "runtime/posix_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/save_guard.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -326,15 +328,25 @@ void TForm1::FormCreate() {
         SelectFirst(ui->ComboBox1);
         if (ui->ComboBox1->count() > 0) ComboBox1Change();
     };
+    // Another window on the same file is worth a word once this one shows.
+    const auto markUse = [this] {
+        useMark_ = std::make_unique<qor::UseMark>(qor::kSettingsFileName);
+        if (!useMark_->shared()) return;
+        QTimer::singleShot(0, this, [this] {
+            qor::ShowNotice(this, Q(qor::SharedFileWarning(qor::kSettingsFileName)));
+        });
+    };
     bool existed = false;
     try {
-        existed = qor::LoadSettings(qor::kSettingsFileName, sink);
+        existed = qor::LoadSettings(qor::kSettingsFileName, sink, &seen_);
     } catch (...) {
         loadFailed_ = true;
         takeLists();
+        markUse();
         throw;
     }
     takeLists();
+    markUse();
 
     if (existed) {
         RefreshTargetChooser();
@@ -352,9 +364,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    // An unreadable file is kept before it is replaced; without the copy nothing is saved.
-    if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-    qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries());
+    std::string kept;
+    {
+        const qor::SaveGuard saving;  // an end signal now waits until the file is written
+        // An unreadable file is kept before it is replaced; without the copy nothing is saved.
+        if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
+        kept = qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries(),
+                                 &seen_);
+    }
+    if (!kept.empty()) {
+        qor::ShowNotice(this, Q(qor::OtherVersionKeptNotice(qor::kSettingsFileName, kept)));
+    }
 }
 
 // ---- Calculation page ------------------------------------------------------

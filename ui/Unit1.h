@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "calc/march.h"
+#include "places/file_system.h"
+#include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 
@@ -79,4 +81,6 @@ class TForm1 : public QWidget {
     int programChange_ = 0;  // > 0 while the program itself changes a list
     bool selectedByPress_ = false;
     bool loadFailed_ = false;
+    qor::SettingsSeen seen_;                 // what the start saw of qor.ini
+    std::unique_ptr<qor::UseMark> useMark_;  // qor.ini in use by this window
 };

@@ -1,6 +1,8 @@
 // Drives the real main window by its controls' object names: start-up from a
 // settings file, calculations, choosers, the castles page and shut-down.
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -72,6 +74,8 @@ class DialogAnswerer : public QObject {
 
 const QString kNotice = QStringLiteral("qorNotice: ");
 const QString kFailure = QStringLiteral("qorFailure: ");
+const QString kNotSaved =
+    QStringLiteral("Die Listen wurden nicht gespeichert, die Datei bleibt unverändert.");
 const QString kOption = kNotice + QStringLiteral("Bitte gewünschte Option wählen!");
 const QString kTooLate =
     kNotice + QStringLiteral("Die Truppen können nicht mehr rechtzeitig ankommen!");
@@ -1372,13 +1376,92 @@ class TestForm1 : public QObject {
         QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
         QCOMPARE(Report(), QStringList());
         form_.reset();
-        const QStringList atEnd = answerer_->Take();
-        QCOMPARE(atEnd.size(), 1);
-        QVERIFY2(
-            atEnd[0].startsWith(kFailure + "Sicherungskopie „qor.ini.bak“ konnte nicht angelegt"),
-            qPrintable(atEnd[0]));
+        // The message names qor.ini, not the copy, and says that nothing was saved.
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "„qor.ini“ konnte nicht gelesen werden: E/A-Fehler 5. " +
+                             kNotSaved});
         QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), "/proc/self/mem");
         QVERIFY(!QFile::exists("qor.ini.bak"));
+    }
+
+    // A pipe or a device as qor.ini fails at once, at the start and at the
+    // close, and is never written into.
+    void pipesAndDevicesFailAtStartAndClose_data() {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("pipe") << QString();
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("/dev/full") << "/dev/full";
+    }
+    void pipesAndDevicesFailAtStartAndClose() {
+        QFETCH(QString, device);
+        if (device.isEmpty()) {
+            QCOMPARE(::mkfifo("qor.ini", 0644), 0);
+        } else {
+            QVERIFY(QFile::link(device, "qor.ini"));
+        }
+        Start();
+        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        form_.reset();
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure +
+                             "„qor.ini“ konnte nicht gelesen werden: Dateizugriff verweigert. " +
+                             kNotSaved});
+        QCOMPARE(
+            QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"qor.ini"});
+        if (device.isEmpty()) {
+            QVERIFY(QFileInfo("qor.ini").isFile() == false);
+        } else {
+            QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), device);
+        }
+    }
+
+    // Another window saved qor.ini meanwhile: its version is kept beside the
+    // file, and a notice says where.
+    void versionSavedMeanwhileIsKeptAndNamed() {
+        Start(kTwoCastlesThreeTargets);
+        const QByteArray theirs = "[Burgen]\r\n01=1:1:Andere:0:0:0\r\n\r\n[Recent]\r\n";
+        {
+            QFile other("other");
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(theirs);
+        }
+        QVERIFY(QFile::remove("qor.ini"));
+        QVERIFY(QFile::rename("other", "qor.ini"));
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
+        const QStringList kept = QDir().entryList({"qor.ini.*.bak"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile backup(kept[0]);
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), theirs);
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kNotice +
+                             "„qor.ini“ wurde seit dem Start von einem anderen Fenster oder "
+                             "Programm geändert. Diese Fassung liegt jetzt in „" +
+                             kept[0] + "“, gespeichert wurden die Listen dieses Fensters."});
+    }
+
+    // A second window on the same file warns once it shows; saving the same
+    // lists again is no change worth a notice.
+    void secondWindowIsWarned() {
+        Start(kTwoCastlesThreeTargets);
+        QCOMPARE(answerer_->Take(), QStringList());
+        auto second = std::make_unique<TForm1>();
+        second->show();
+        const QString warning = kNotice +
+                                "Ein anderes Fenster dieses Programms benutzt schon „qor.ini“ in "
+                                "diesem Ordner. Wer zuletzt schließt, ersetzt die Datei; die "
+                                "Fassung des anderen Fensters bleibt dann als Sicherungskopie "
+                                "daneben erhalten.";
+        QStringList seen;
+        QTRY_VERIFY(!(seen += answerer_->Take()).isEmpty());
+        QCOMPARE(seen, QStringList{warning});
+        second.reset();
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
+        QCOMPARE(answerer_->Take(), QStringList());
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"qor.ini"});
     }
 };
 
