@@ -16,6 +16,7 @@
 #include <limits>
 #include <string_view>
 
+#include "access_aids.h"
 #include "calc/march.h"
 #include "entry_list_model.h"
 #include "places/castle_entry.h"
@@ -167,6 +168,7 @@ class TForm1::Page : public qor::MarchPage {
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
+    qor::NameChoosersByAccessibleName();
     ui->setupUi(this);
     move(199, 107);
     // The report and the about text have eight lines each and no scroll bars: a
@@ -202,6 +204,14 @@ TForm1::TForm1(QWidget *parent)
         edit->setValidator(new Cp1252Validator(edit));
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
+    }
+    // Each timing group is one tab stop; the results and the about text stay
+    // disabled but legible.
+    new qor::OptionGroupTabStop({ui->RadioButton1, ui->RadioButton2}, this);
+    new qor::OptionGroupTabStop({ui->RadioButton3, ui->RadioButton4, ui->RadioButton5}, this);
+    for (QWidget *field : {static_cast<QWidget *>(ui->Edit8), static_cast<QWidget *>(ui->Edit10),
+                           static_cast<QWidget *>(ui->Memo2)}) {
+        qor::KeepDisabledTextLegible(field);
     }
     ConnectHandlers();
 
