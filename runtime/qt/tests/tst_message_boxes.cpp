@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +26,8 @@ struct SeenBox {
     bool okIsDefault = false;
     bool okIsEscape = false;
     QPoint centreOffset;
+    QRect frame;
+    QRect available;
 };
 
 // Waits for the next modal box, records it and closes it with `closeKey`.
@@ -50,6 +53,8 @@ void AnswerNextBox(SeenBox &seen, int closeKey) {
         }
         QRect screen = box->screen()->geometry();
         seen.centreOffset = box->frameGeometry().center() - screen.center();
+        seen.frame = box->frameGeometry();
+        seen.available = box->screen()->availableGeometry();
         QTest::keyClick(box, static_cast<Qt::Key>(closeKey));
     });
 }
@@ -102,6 +107,67 @@ class MessageBoxesTest : public QObject {
     }
 
     void applicationTitleIsThisProgram() { QCOMPARE(qor::ApplicationTitle(), "runtime_qt_tests"); }
+
+    // Ordinary texts are shown as they are; long ones are shortened in the box.
+    void boxText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString suffix = QStringLiteral("' ist kein gültiger Integerwert.");
+        const QString quoteRoom = QString(qor::kBoxTextLimit - 1 - suffix.size(), u'7');
+        const QString ellipsis = QString(QChar(0x2026));
+        QTest::newRow("ordinary") << QString("'abc' ist kein gültiger Integerwert.")
+                                  << QString("'abc' ist kein gültiger Integerwert.");
+        QTest::newRow("quoted, at the limit")
+            << "'" + quoteRoom + suffix << "'" + quoteRoom + suffix;
+        QTest::newRow("quoted, one beyond")
+            << "'" + quoteRoom + "8" + suffix << "'" + quoteRoom + ellipsis + suffix;
+        QTest::newRow("quoted, 11 KB")
+            << "'" + QString(11000, u'7') + suffix << "'" + quoteRoom + ellipsis + suffix;
+        QTest::newRow("quote holding quotes")
+            << "'" + QString(300, u'x') + "'" + QString(300, u'y') + suffix
+            << "'" + QString(300, u'x') + "'" + QString(quoteRoom.size() - 301, u'y') + ellipsis +
+                   suffix;
+        QTest::newRow("nothing quoted")
+            << QString(1000, u'a') << QString(qor::kBoxTextLimit, u'a') + ellipsis;
+        QTest::newRow("long words around a short quote")
+            << "'x'" + QString(600, u'b')
+            << "'x'" + QString(qor::kBoxTextLimit - 3, u'b') + ellipsis;
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("not inside a character")
+            << "a" + face.repeated(300) << "a" + face.repeated(199) + ellipsis;
+    }
+    void boxText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(qor::BoxText(text), shown);
+    }
+
+    // A failure quoting a long paste: the box lies within the screen's
+    // available area, its own words kept, the quoted text shortened.
+    void longFailureStaysOnTheScreen_data() {
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("11 KB digits") << QString(11 * 1024, u'7');
+        QTest::newRow("11 KB words") << QStringLiteral("Burg ").repeated(11 * 1024 / 5);
+        QTest::newRow("1 MB digits") << QString(1024 * 1024, u'9');
+        QTest::newRow("wide letters, not shortened") << QString(300, u'W');
+    }
+    void longFailureStaysOnTheScreen() {
+        QFETCH(QString, quoted);
+        SeenBox seen;
+        AnswerNextBox(seen, Qt::Key_Return);
+        qor::ShowFailure(nullptr, "'" + quoted + "' ist kein gültiger Integerwert");
+        QVERIFY(seen.seen);
+        QVERIFY2(seen.available.contains(seen.frame), qPrintable(QString("%1,%2 %3x%4")
+                                                                     .arg(seen.frame.x())
+                                                                     .arg(seen.frame.y())
+                                                                     .arg(seen.frame.width())
+                                                                     .arg(seen.frame.height())));
+        const QString shown = QString(seen.text).remove(u'\n');
+        QVERIFY(shown.startsWith("'" + quoted.left(100)));
+        QVERIFY(shown.endsWith("' ist kein gültiger Integerwert."));
+        QVERIFY(shown.size() <= qor::kBoxTextLimit + 1);
+        if (quoted.size() + 33 <= qor::kBoxTextLimit) QCOMPARE(shown.size(), quoted.size() + 33);
+    }
 
     void noticeBox_data() {
         QTest::addColumn<int>("closeKey");
