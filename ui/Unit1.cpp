@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -194,6 +195,8 @@ TForm1::TForm1(QWidget *parent)
     ui->ComboBox2->setModel(newestFirst_);
     for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) {
         chooser->setItemDelegate(new StartOfEntryDelegate(chooser));
+        // The drop-down shows eight entries; a scroll bar tells of the rest.
+        chooser->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     for (QListView *list : {ui->ListBox1, ui->ListBox2}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1161,6 +1161,32 @@ class TestForm1 : public QObject {
         QVERIFY2(ratios[4] >= 4.5, qPrintable(QString::number(ratios[4])));
     }
 
+    // A drop-down holds eight entries; with more, a scroll bar shows.
+    void chooserShowsScrollBarBeyondEightEntries_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("8") << 8 << false;
+        QTest::newRow("9") << 9 << true;
+        QTest::newRow("30") << 30 << true;
+    }
+    void chooserShowsScrollBarBeyondEightEntries() {
+        QFETCH(int, entries);
+        QFETCH(bool, scrollBar);
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 0; i < entries; ++i) ini += "01=" + QByteArray::number(i) + ":1:B:0:0:0\r\n";
+        ini += "\r\n[Recent]\r\n";
+        for (int i = 0; i < entries; ++i) ini += "01=" + QByteArray::number(i) + ":2\r\n";
+        Start(ini);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        for (QComboBox *chooser : {Combo("ComboBox1"), Combo("ComboBox2")}) {
+            QCOMPARE(chooser->count() > 8, scrollBar);
+            chooser->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(chooser->view()->window()));
+            QCOMPARE(chooser->view()->verticalScrollBar()->isVisible(), scrollBar);
+            chooser->hidePopup();
+        }
+    }
+
     // ---- Edit fields -----------------------------------------------------------
 
     void editFieldsKeepWindows1252Only_data() {
