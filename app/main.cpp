@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 
 #include "Unit1.h"
+#include "runtime/qt/display.h"
 
 namespace {
 
@@ -40,7 +42,13 @@ void CloseWindowOnEndSignals(QWidget &window) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    if (!qor::DisplayFound(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qor::kNoDisplayMessage);
+        return 1;
+    }
     QApplication application(argc, argv);
+    // The desktop groups the window under qor.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qor"));
     TForm1 form1;
     CloseWindowOnEndSignals(form1);
     form1.show();

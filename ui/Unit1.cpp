@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -167,11 +168,22 @@ class TForm1::Page : public qor::MarchPage {
     TForm1 &form_;
 };
 
+// The window icons, compiled into the program (outside any namespace, as Qt requires).
+static void LoadIcons() {
+    Q_INIT_RESOURCE(qor);
+}
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
     qor::NameChoosersByAccessibleName();
     ui->setupUi(this);
     move(199, 107);
+    LoadIcons();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qor/icons/qor-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
     // The report and the about text have eight lines each and no scroll bars: a
     // narrow margin and a slightly smaller line (the window font has a wide line
     // gap) let all eight show.
@@ -216,6 +228,7 @@ TForm1::TForm1(QWidget *parent)
                            static_cast<QWidget *>(ui->Memo2)}) {
         qor::KeepDisabledTextLegible(field);
     }
+    qor::KeepFramesWhole({ui->ListBox1, ui->ListBox2, ui->Memo1, ui->Memo2});
     ConnectHandlers();
 
     Guarded(&TForm1::FormCreate);

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
@@ -113,6 +114,26 @@ void NameChoosersByAccessibleName() {
     static bool installed = false;
     if (!installed) QAccessible::installFactory(NamedChooserFactory);
     installed = true;
+}
+
+void KeepFramesWhole(const std::vector<QWidget *> &fields) {
+    for (QWidget *field : fields) {
+        const double scale = field->devicePixelRatioF();
+        if (std::abs(scale - std::round(scale)) < 0.01) continue;
+        // The frame in the outline colour of the window's style, drawn as a
+        // border, which covers whole pixels at any scale. The rule names the
+        // font too: without it the entries would fall back to the
+        // application's font.
+        const QColor outline = field->palette().color(QPalette::Window).darker(140);
+        const QFont font = field->font();
+        const QString size = font.pixelSize() > 0 ? QStringLiteral("%1px").arg(font.pixelSize())
+                                                  : QStringLiteral("%1pt").arg(font.pointSizeF());
+        field->setStyleSheet(
+            field->styleSheet() +
+            QStringLiteral(" %1 { border: 1px solid %2; padding: 1px; font: %3 \"%4\"; }")
+                .arg(QLatin1String(field->metaObject()->className()), outline.name(), size,
+                     font.family()));
+    }
 }
 
 double ContrastRatio(const QColor &a, const QColor &b) {

@@ -32,6 +32,12 @@ class OptionGroupTabStop : public QObject {
 // chooser its current entry as its name). Call before any chooser is shown.
 void NameChoosersByAccessibleName();
 
+// At a scale that is not a whole number (150 %), the viewport of a list or
+// memo is rounded onto the pixels of its 1-px frame and hides parts of it. A
+// 1-px inner margin there keeps the frames whole; at whole scales nothing
+// changes.
+void KeepFramesWhole(const std::vector<QWidget *> &fields);
+
 // The contrast ratio of two colours as readers' guidelines define it, 1 to 21.
 double ContrastRatio(const QColor &a, const QColor &b);
 

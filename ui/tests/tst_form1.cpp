@@ -366,6 +366,20 @@ class TestForm1 : public QObject {
         QCOMPARE(form_->pos(), QPoint(199, 107));
     }
 
+    // The program's icon, drawn for each usual size, comes with the program.
+    void windowHasTheProgramIcon() {
+        Start();
+        const QIcon icon = form_->windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int size : {16, 32, 48, 256}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                     qPrintable(QString::number(size)));
+        }
+        const QImage small = icon.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(small.size(), QSize(16, 16));
+        QCOMPARE(small.pixelColor(8, 1).alpha(), 255);  // drawn, not an empty picture
+    }
+
     // ---- Start-up from the settings file -----------------------------------
 
     void startup_data() {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "runtime/failure.h"
+#include "runtime/qt/display.h"
 #include "runtime/qt/message_boxes.h"
 
 namespace {
@@ -167,6 +168,60 @@ class MessageBoxesTest : public QObject {
         QVERIFY(shown.endsWith("' ist kein gültiger Integerwert."));
         QVERIFY(shown.size() <= qor::kBoxTextLimit + 1);
         if (quoted.size() + 33 <= qor::kBoxTextLimit) QCOMPARE(shown.size(), quoted.size() + 33);
+    }
+
+    void displayFound_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("x11");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("nothing chosen, nothing set") << ""
+                                                     << ""
+                                                     << "" << false;
+        QTest::newRow("nothing chosen, X11") << ""
+                                             << ":0"
+                                             << "" << true;
+        QTest::newRow("nothing chosen, Wayland") << ""
+                                                 << ""
+                                                 << "wayland-0" << true;
+        QTest::newRow("xcb without X11") << "xcb"
+                                         << ""
+                                         << "wayland-0" << false;
+        QTest::newRow("xcb with options") << "xcb:nograb"
+                                          << ":1"
+                                          << "" << true;
+        QTest::newRow("list, xcb first") << "xcb;wayland"
+                                         << ""
+                                         << "wayland-0" << false;
+        QTest::newRow("offscreen") << "offscreen"
+                                   << ""
+                                   << "" << true;
+        QTest::newRow("vnc") << "vnc"
+                             << ""
+                             << "" << true;
+    }
+    void displayFound() {
+        QFETCH(QString, platform);
+        QFETCH(QString, x11);
+        QFETCH(QString, wayland);
+        QFETCH(bool, found);
+        QCOMPARE(qor::DisplayFound(platform, x11, wayland), found);
+    }
+    void displayFoundTakesThePlatformArgument() {
+        // The tests run on the offscreen platform: found, whatever DISPLAY says.
+        const char *none[] = {"qor"};
+        QVERIFY(qor::DisplayFound(1, none));
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        const char *offscreen[] = {"qor", "-platform", "offscreen"};
+        const bool withArgument = qor::DisplayFound(3, offscreen);
+        const bool withoutArgument = qor::DisplayFound(1, none);
+        qputenv("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty()) qputenv("DISPLAY", display);
+        QVERIFY(withArgument);
+        QVERIFY(!withoutArgument);
     }
 
     void noticeBox_data() {
