@@ -1,10 +1,18 @@
 #include <QApplication>
+#include <cstdio>
 
 #include "Unit1.h"
+#include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
 
 int main(int argc, char *argv[]) {
+    if (!qor::DisplayFound(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qor::kNoDisplayMessage);
+        return 1;
+    }
     QApplication application(argc, argv);
+    // The desktop groups the window under qor.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qor"));
     // When the desktop session ends the program or Ctrl+C stops it in a
     // terminal, it closes its window as if the user had, so the castles and
     // targets are saved.

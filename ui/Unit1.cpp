@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <limits>
 #include <string_view>
 
+#include "access_aids.h"
 #include "calc/march.h"
 #include "coordinate_paste.h"
 #include "entry_list_model.h"
@@ -170,10 +173,22 @@ class TForm1::Page : public qor::MarchPage {
     TForm1 &form_;
 };
 
+// The window icons, compiled into the program (outside any namespace, as Qt requires).
+static void LoadIcons() {
+    Q_INIT_RESOURCE(qor);
+}
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
+    qor::NameChoosersByAccessibleName();
     ui->setupUi(this);
     move(199, 107);
+    LoadIcons();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qor/icons/qor-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
     // The report and the about text have eight lines each and no scroll bars: a
     // narrow margin and a slightly smaller line (the window font has a wide line
     // gap) let all eight show.
@@ -197,6 +212,8 @@ TForm1::TForm1(QWidget *parent)
     ui->ComboBox2->setModel(newestFirst_);
     for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) {
         chooser->setItemDelegate(new StartOfEntryDelegate(chooser));
+        // The drop-down shows eight entries; a scroll bar tells of the rest.
+        chooser->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     for (QListView *list : {ui->ListBox1, ui->ListBox2}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -208,6 +225,15 @@ TForm1::TForm1(QWidget *parent)
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
+    // Each timing group is one tab stop; the results and the about text stay
+    // disabled but legible.
+    new qor::OptionGroupTabStop({ui->RadioButton1, ui->RadioButton2}, this);
+    new qor::OptionGroupTabStop({ui->RadioButton3, ui->RadioButton4, ui->RadioButton5}, this);
+    for (QWidget *field : {static_cast<QWidget *>(ui->Edit8), static_cast<QWidget *>(ui->Edit10),
+                           static_cast<QWidget *>(ui->Memo2)}) {
+        qor::KeepDisabledTextLegible(field);
+    }
+    qor::KeepFramesWhole({ui->ListBox1, ui->ListBox2, ui->Memo1, ui->Memo2});
     auto *paste = new CoordinatePaste(this);
     paste->AddPair(ui->Edit1, ui->Edit2);
     paste->AddPair(ui->Edit3, ui->Edit4);
