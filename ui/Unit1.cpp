@@ -1,7 +1,10 @@
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -9,9 +12,11 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTextDocument>
+#include <QTimer>
 #include <limits>
 #include <string_view>
 
+#include "access_aids.h"
 #include "calc/march.h"
 #include "calc/troops.h"
 #include "coordinate_paste.h"
@@ -24,6 +29,7 @@
 #include "runtime/failure.h"
 #include "runtime/posix_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/save_guard.h"
 #include "ui/cp1252_validator.h"
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
@@ -106,10 +112,22 @@ class TForm1::Page : public qor::MarchPage {
     QLineEdit *resultField_;
 };
 
+// The window icons, compiled into the program (outside any namespace, as Qt requires).
+static void LoadIcons() {
+    Q_INIT_RESOURCE(qor);
+}
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
+    qor::NameChoosersByAccessibleName();
     ui->setupUi(this);
     move(199, 107);
+    LoadIcons();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qor/icons/qor-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
     // The report and the about text have eight lines each and no scroll bars: a
     // narrow margin and a slightly smaller line (the window font has a wide line
     // gap) let all eight show.
@@ -135,6 +153,8 @@ TForm1::TForm1(QWidget *parent)
     ui->ComboBox2->setModel(newestFirst_);
     for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) {
         chooser->setItemDelegate(new StartOfEntryDelegate(chooser));
+        // The drop-down shows eight entries; a scroll bar tells of the rest.
+        chooser->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     for (QListView *list : {ui->ListBox1, ui->ListBox2}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -146,6 +166,15 @@ TForm1::TForm1(QWidget *parent)
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
+    // Each timing group is one tab stop; the results and the about text stay
+    // disabled but legible.
+    new qor::OptionGroupTabStop({ui->RadioButton1, ui->RadioButton2}, this);
+    new qor::OptionGroupTabStop({ui->RadioButton3, ui->RadioButton4, ui->RadioButton5}, this);
+    for (QWidget *field : {static_cast<QWidget *>(ui->Edit8), static_cast<QWidget *>(ui->Edit10),
+                           static_cast<QWidget *>(ui->Memo2)}) {
+        qor::KeepDisabledTextLegible(field);
+    }
+    qor::KeepFramesWhole({ui->ListBox1, ui->ListBox2, ui->Memo1, ui->Memo2});
     auto *paste = new CoordinatePaste(this);
     paste->AddPair(ui->Edit1, ui->Edit2);
     paste->AddPair(ui->Edit3, ui->Edit4);
@@ -229,15 +258,25 @@ void TForm1::FormCreate() {
         SelectFirst(ui->ComboBox1);
         if (ui->ComboBox1->count() > 0) ComboBox1Change();
     };
+    // Another window on the same file is worth a word once this one shows.
+    const auto markUse = [this] {
+        useMark_ = std::make_unique<qor::UseMark>(qor::kSettingsFileName);
+        if (!useMark_->shared()) return;
+        QTimer::singleShot(0, this, [this] {
+            qor::ShowNotice(this, ToQString(qor::SharedFileWarning(qor::kSettingsFileName)));
+        });
+    };
     bool existed = false;
     try {
-        existed = qor::LoadSettings(qor::kSettingsFileName, sink);
+        existed = qor::LoadSettings(qor::kSettingsFileName, sink, &seen_);
     } catch (...) {
         loadFailed_ = true;
         takeLists();
+        markUse();
         throw;
     }
     takeLists();
+    markUse();
 
     if (existed) {
         RefreshTargetChooser();
@@ -256,9 +295,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    // An unreadable file is kept before it is replaced; without the copy nothing is saved.
-    if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-    qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries());
+    std::string kept;
+    {
+        const qor::SaveGuard saving;  // an end signal now waits until the file is written
+        // An unreadable file is kept before it is replaced; without the copy nothing is saved.
+        if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
+        kept = qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries(),
+                                 &seen_);
+    }
+    if (!kept.empty()) {
+        qor::ShowNotice(this, ToQString(qor::OtherVersionKeptNotice(qor::kSettingsFileName, kept)));
+    }
 }
 
 // ---- Calculation page ------------------------------------------------------

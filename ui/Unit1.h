@@ -7,6 +7,8 @@
 #include <string>
 
 #include "calc/troops.h"
+#include "places/file_system.h"
+#include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "ui/user_choice.h"
@@ -75,4 +77,6 @@ class TForm1 : public QWidget {
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::LocaleSettings locale_;
     bool loadFailed_ = false;
+    qor::SettingsSeen seen_;                 // what the start saw of qor.ini
+    std::unique_ptr<qor::UseMark> useMark_;  // qor.ini in use by this window
 };
