@@ -63,9 +63,15 @@ void DialogAnswerer::Answer() {
         }
         seen_ << modal->objectName() + QStringLiteral(": ") + text;
     }
-    if (box != nullptr && closer_ && ++attempts_ <= 20) {
-        closer_(*box);
-    } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+    if (box != nullptr && closer_) {
+        if (++attempts_ <= 20) {
+            closer_(*box);
+            return;
+        }
+        if (attempts_ == 21)
+            seen_ << QStringLiteral("box that would not close: ") + modal->objectName();
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
         dialog->accept();
     } else {
         modal->close();
@@ -137,7 +143,7 @@ void WindowTest::ShowPage(QWidget *widget) {
     }
 }
 
-void WindowTest::ClickTab(QWidget *widget) {
+void WindowTest::ClickPageTab(QWidget *widget) {
     auto *pages = W<QTabWidget>(QStringLiteral("PageControl1"));
     const int index = pages->indexOf(PageOf(widget));
     if (index < 0 || index == pages->currentIndex()) return;

@@ -90,10 +90,10 @@ class WindowTest : public QObject {
 
     // The tab page that holds the widget, or nullptr.
     static QWidget *PageOf(QWidget *widget);
-    // Brings the widget's page to the front; ClickTab does it as a user would,
+    // Brings the widget's page to the front; ClickPageTab does it as a user would,
     // with a click on the page's tab.
     void ShowPage(QWidget *widget);
-    void ClickTab(QWidget *widget);
+    void ClickPageTab(QWidget *widget);
 
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<DialogAnswerer> answerer_;
