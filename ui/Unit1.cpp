@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -16,21 +16,21 @@
 #include <limits>
 #include <string_view>
 
-#include "access_aids.h"
 #include "calc/march.h"
 #include "calc/troops.h"
-#include "coordinate_paste.h"
-#include "entry_list_model.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
-#include "reminder_tray.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
 #include "runtime/posix_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "runtime/save_guard.h"
+#include "ui/access_aids.h"
+#include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
+#include "ui/entry_list_model.h"
+#include "ui/reminder_tray.h"
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
 #include "ui/user_choice.h"

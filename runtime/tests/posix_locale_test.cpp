@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/cp1252.h"
@@ -195,10 +197,9 @@ TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
 // ------------------------------------------------- installed locales
 
 bool Installed(const char *name) {
-    locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
+    const std::unique_ptr<std::remove_pointer_t<locale_t>, decltype(&freelocale)> locale(
+        newlocale(LC_ALL_MASK, name, locale_t{}), &freelocale);
+    return locale != nullptr;
 }
 
 TEST(LocaleSettingsOf, GermanLocale) {

@@ -37,11 +37,11 @@
 #include <optional>
 
 #include "places/settings_file.h"
-#include "reminder_tray.h"
 #include "runtime/datetime.h"
 #include "runtime/posix_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/Unit1.h"
+#include "ui/reminder_tray.h"
 #include "ui/tests/window_test.h"
 
 namespace {
