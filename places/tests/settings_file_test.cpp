@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -180,19 +179,16 @@ TEST(ParseSettings, EmptyReceiversAreSkipped) {
     EXPECT_EQ(castles, List{"a"});
 }
 
-TEST(ParseSettings, HugeInputIsReadWholeAndFast) {
-    // A 10 MB line and 100,000 entries: whole entries, no quadratic work.
+TEST(ParseSettings, HugeInputIsReadWhole) {
+    // A 10 MB line and 100,000 entries: whole entries (bench_plain times this input).
     std::string bytes = "01=" + std::string(10'000'000, 'x') + "\r\n";
     for (int i = 2; i <= 100'000; ++i)
         bytes += std::to_string(i) + "=e" + std::to_string(i) + "\r\n";
-    const auto start = std::chrono::steady_clock::now();
     const Lists lists = Parse(bytes);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     ASSERT_EQ(lists.castles.size(), 100'000u);
     EXPECT_EQ(lists.castles[0].size(), 10'000'000u);
     EXPECT_EQ(lists.castles[99], "e100");
     EXPECT_EQ(lists.castles.back(), "e100000");
-    EXPECT_LT(seconds.count(), 10.0);
 }
 
 TEST(ParseSettings, BinaryGarbageLoadsAndSurvivesASaveAndReload) {
