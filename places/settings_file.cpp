@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "runtime/cp1252.h"
@@ -51,32 +52,42 @@ class Descriptor {
     int fd_;
 };
 
-void HandleLine(std::string_view line, bool &inRecent, const SettingsSink &sink) {
-    if (line == kRecentHead) {
-        inRecent = true;
-        return;
-    }
-    if (line.empty() || line[0] < '0' || line[0] > '9') return;
-    // "01=entry": the number and "=" are three characters. Numbers of three or
-    // more digits (positions from 100 on) are cut after their "=".
-    std::size_t digits = 0;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    std::size_t cut = std::min<std::size_t>(3, line.size());
-    if (digits >= 3 && digits < line.size() && line[digits] == '=') cut = digits + 1;
-    std::string entry = Cp1252ToUtf8(line.substr(cut));
-    const auto &receive = inRecent ? sink.target : sink.castle;
-    if (receive) receive(std::move(entry));
+// The longest prefix "NN=" of the entries from position 1 to count.
+std::size_t PrefixRoom(std::size_t count) {
+    std::size_t digits = 2;
+    for (std::size_t limit = 100; limit <= count && digits < 20; limit *= 10) ++digits;
+    return digits + 1;
 }
 
-void AppendSection(std::string &out, const std::vector<std::string> &entries) {
+template <class Entries>
+void AppendSection(std::string &out, const Entries &entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t position = i + 1;
         if (position < 10) out += '0';
         out += std::to_string(position);
         out += '=';
-        out += Utf8ToCp1252(entries[i]);
+        AppendUtf8AsCp1252(out, entries[i]);
         out += "\r\n";
     }
+}
+
+// Windows-1252 takes no more bytes than UTF-8, so this is room enough.
+template <class Entries>
+std::string FormatLists(const Entries &castles, const Entries &targets, std::size_t textSize) {
+    std::string out;
+    out.reserve(textSize + castles.size() * (PrefixRoom(castles.size()) + 2) +
+                targets.size() * (PrefixRoom(targets.size()) + 2) + 32);
+    out += "[Burgen]\r\n";
+    AppendSection(out, castles);
+    out += "\r\n[Recent]\r\n";
+    AppendSection(out, targets);
+    return out;
+}
+
+std::size_t TextSize(const std::vector<std::string> &entries) {
+    std::size_t size = 0;
+    for (const std::string &entry : entries) size += entry.size();
+    return size;
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -91,9 +102,11 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
-// Reads the whole file. A failure after some bytes leaves them in bytes.
+// Reads the file piece by piece. Sets size to the file's size (0 when it has
+// none) before the first piece. A failure comes after the pieces read before.
 // Returns false when there is no file (or a directory) of that name.
-bool ReadWholeFile(const std::string &path, std::string &bytes) {
+bool ReadPieces(const std::string &path, std::size_t &size,
+                const std::function<void(std::string_view)> &receive) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return false;
@@ -103,19 +116,47 @@ bool ReadWholeFile(const std::string &path, std::string &bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) Raise(errno);
     if (S_ISDIR(info.st_mode)) return false;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[1 << 16];
+    size = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    std::vector<char> buffer(std::size_t{1} << 18);
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count < 0) {
             if (errno == EINTR) continue;
             Raise(errno);
         }
         if (count == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        receive(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     }
+    return true;
+}
+
+// Reads the whole file. A failure after some bytes leaves them in bytes.
+// Returns false when there is no file (or a directory) of that name.
+bool ReadWholeFile(const std::string &path, std::string &bytes) {
+    std::size_t size = 0;
+    return ReadPieces(path, size, [&](std::string_view piece) {
+        if (bytes.empty()) bytes.reserve(size);
+        bytes.append(piece);
+    });
+}
+
+// Reads the file at path through reader; see LoadSettings.
+bool LoadThrough(const std::string &path, SettingsReader &reader,
+                 const std::function<void(std::size_t)> &sizeKnown) {
+    std::size_t size = 0;
+    bool first = true;
+    try {
+        const bool found = ReadPieces(path, size, [&](std::string_view piece) {
+            if (first && sizeKnown) sizeKnown(size);
+            first = false;
+            reader.Feed(piece);
+        });
+        if (!found) return false;
+    } catch (const IoError &error) {
+        // What was read before the failure counts, up to its last whole line.
+        throw Failure(IoFailureMessage(error.number));
+    }
+    reader.Finish();
     return true;
 }
 
@@ -216,58 +257,109 @@ void ReplaceFile(const std::string &path, std::string_view bytes) {
 
 }  // namespace
 
-void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
-    bool inRecent = false;
-    std::string withoutCr;
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        if (bytes[position] == kEndOfFileMark) break;
-        const std::size_t lineFeed = bytes.find('\n', position);
-        const std::size_t end = lineFeed == std::string_view::npos ? bytes.size() : lineFeed;
-        std::string_view line = bytes.substr(position, end - position);
-        position = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-        // The CR of a CR LF ends the line; any other CR is left out.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find('\r') != std::string_view::npos) {
-            withoutCr.clear();
-            for (char c : line) {
-                if (c != '\r') withoutCr += c;
-            }
-            line = withoutCr;
+void SettingsReader::Feed(std::string_view piece) {
+    while (!piece.empty() && !ended_) {
+        const std::size_t lineFeed = piece.find('\n');
+        if (lineFeed == std::string_view::npos) {
+            partLine_.append(piece);
+            return;
         }
-        HandleLine(line, inRecent, sink);
+        const std::string_view end = piece.substr(0, lineFeed);
+        piece.remove_prefix(lineFeed + 1);
+        if (partLine_.empty()) {
+            Line(end);
+        } else {
+            partLine_.append(end);
+            Line(partLine_);
+            partLine_.clear();
+        }
     }
+}
+
+void SettingsReader::Finish() {
+    if (!ended_ && !partLine_.empty()) Line(partLine_);
+    partLine_.clear();
+    ended_ = true;
+}
+
+void SettingsReader::Line(std::string_view line) {
+    if (!line.empty() && line[0] == kEndOfFileMark) {
+        ended_ = true;
+        return;
+    }
+    // The CR of a CR LF ends the line; any other CR is left out.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\r') != std::string_view::npos) {
+        withoutCr_.clear();
+        for (char c : line) {
+            if (c != '\r') withoutCr_ += c;
+        }
+        line = withoutCr_;
+    }
+    if (line == kRecentHead) {
+        inRecent_ = true;
+        return;
+    }
+    if (line.empty() || line[0] < '0' || line[0] > '9') return;
+    // "01=entry": the number and "=" are three characters. Numbers of three or
+    // more digits (positions from 100 on) are cut after their "=".
+    std::size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    std::size_t cut = std::min<std::size_t>(3, line.size());
+    if (digits >= 3 && digits < line.size() && line[digits] == '=') cut = digits + 1;
+    Take(line.substr(cut));
+}
+
+void SettingsReader::Take(std::string_view entry) {
+    if (sink_ != nullptr) {
+        const auto &receive = inRecent_ ? sink_->target : sink_->castle;
+        if (receive) receive(Cp1252ToUtf8(entry));
+        return;
+    }
+    (inRecent_ ? targets_ : castles_)->PushBackCp1252(entry);
+}
+
+void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
+    SettingsReader reader(sink);
+    reader.Feed(bytes);
+    reader.Finish();
 }
 
 std::string FormatSettings(const std::vector<std::string> &castles,
                            const std::vector<std::string> &targets) {
-    std::string out = "[Burgen]\r\n";
-    AppendSection(out, castles);
-    out += "\r\n[Recent]\r\n";
-    AppendSection(out, targets);
-    return out;
+    return FormatLists(castles, targets, TextSize(castles) + TextSize(targets));
+}
+
+std::string FormatSettingsLists(const EntryList &castles, const EntryList &targets) {
+    return FormatLists(castles, targets, castles.textSize() + targets.textSize());
 }
 
 bool LoadSettings(const std::string &path, const SettingsSink &sink) {
-    std::string bytes;
-    try {
-        if (!ReadWholeFile(path, bytes)) return false;
-    } catch (const IoError &error) {
-        // What was read before the failure counts, up to its last whole line.
-        const std::size_t lastLineFeed = bytes.rfind('\n');
-        if (lastLineFeed != std::string::npos) {
-            ParseSettings(std::string_view(bytes).substr(0, lastLineFeed + 1), sink);
-        }
-        throw Failure(IoFailureMessage(error.number));
-    }
-    ParseSettings(bytes, sink);
-    return true;
+    SettingsReader reader(sink);
+    return LoadThrough(path, reader, nullptr);
+}
+
+bool LoadSettings(const std::string &path, EntryList &castles, EntryList &targets) {
+    SettingsReader reader(castles, targets);
+    // The entries' text is about as long as the file.
+    return LoadThrough(path, reader, [&castles](std::size_t size) {
+        castles.reserveText(castles.textSize() + size);
+    });
 }
 
 void SaveSettings(const std::string &path, const std::vector<std::string> &castles,
                   const std::vector<std::string> &targets) {
     try {
         ReplaceFile(path, FormatSettings(castles, targets));
+    } catch (const IoError &error) {
+        throw Failure(IoFailureMessage(error.number));
+    }
+}
+
+void SaveSettingsLists(const std::string &path, const EntryList &castles,
+                       const EntryList &targets) {
+    try {
+        ReplaceFile(path, FormatSettingsLists(castles, targets));
     } catch (const IoError &error) {
         throw Failure(IoFailureMessage(error.number));
     }

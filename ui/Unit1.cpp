@@ -304,12 +304,8 @@ void TForm1::FormCreate() {
 
     // The lists are filled in one go; the first castle is applied as soon as it
     // is read, also when the file fails later on.
-    std::vector<std::string> castles;
-    std::vector<std::string> targets;
-    const qor::SettingsSink sink{
-        [&castles](std::string entry) { castles.push_back(std::move(entry)); },
-        [&targets](std::string entry) { targets.push_back(std::move(entry)); },
-    };
+    qor::EntryList castles;
+    qor::EntryList targets;
     const auto takeLists = [&] {
         ProgramChange change(*this);
         castles_->assign(std::move(castles));
@@ -320,7 +316,7 @@ void TForm1::FormCreate() {
     };
     bool existed = false;
     try {
-        existed = qor::LoadSettings(qor::kSettingsFileName, sink);
+        existed = qor::LoadSettings(qor::kSettingsFileName, castles, targets);
     } catch (...) {
         loadFailed_ = true;
         takeLists();
@@ -346,7 +342,7 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
     // An unreadable file is kept before it is replaced; without the copy nothing is saved.
     if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-    qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries());
+    qor::SaveSettingsLists(qor::kSettingsFileName, castles_->entries(), targets_->entries());
 }
 
 // ---- Calculation page ------------------------------------------------------
@@ -520,7 +516,7 @@ void TForm1::Button7Click() {
 // ---- Recent targets --------------------------------------------------------
 
 void TForm1::RecordTarget(const std::string &target) {
-    std::vector<std::string> after = targets_->entries();
+    std::vector<std::string> after = targets_->entries().ToVector();
     const std::size_t countBefore = after.size();
     if (!qor::RecordTarget(after, target)) return;
     {
