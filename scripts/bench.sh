@@ -3,7 +3,8 @@
 #  1. start of qor to its first shown window, and peak memory, against the least
 #     Qt Widgets program with a window of the same size and two tab pages,
 #     measured alternately in one run on one virtual display;
-#  2. start-up and shut-down of qor with 0, 1,000, 10,000 and 100,000 castles;
+#  2. start-up and shut-down of qor with 0, 1,000, 10,000 and 100,000 castles,
+#     and with a qor.ini of about 200 MB;
 #  3. the plain-layer benchmarks (one calculation, load + save of many castles);
 #  4. repainting lists that hold very long entries.
 # Usage: bench.sh [rounds]   (default 10)
