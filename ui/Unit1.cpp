@@ -14,7 +14,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <limits>
-#include <string_view>
 
 #include "calc/march.h"
 #include "calc/troops.h"
