@@ -29,7 +29,7 @@
 
 #include "Unit1.h"
 #include "runtime/datetime.h"
-#include "runtime/posix_locale.h"
+#include "runtime/process_locale.h"
 
 namespace {
 

@@ -1,12 +1,8 @@
-#include "runtime/posix_locale.h"
+#include "runtime/locale_items.h"
 
 #include <gtest/gtest.h>
-#include <locale.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/datetime.h"
 
@@ -32,7 +28,7 @@ LocaleSettings UsSettings() {
     return s;
 }
 
-// ------------------------------------------------- mapping the locale's texts
+// ------------------------------------------------- POSIX texts
 
 TEST(LocaleSettingsFromItems, NothingSuppliedKeepsTheDefaults) {
     EXPECT_EQ(LocaleSettingsFromItems(PosixLocaleItems{}), LocaleSettings{});
@@ -184,112 +180,142 @@ TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
     EXPECT_EQ(s.pmDesignator, "\xE5\x8D\x88\xE5\xBE\x8C");
 }
 
-// ------------------------------------------------- installed locales
+// ------------------------------------------------- Windows texts
 
-bool Installed(const char *name) {
-    locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
+WindowsLocaleItems WindowsItems(const char *shortDate, const char *dateSeparator = "") {
+    WindowsLocaleItems items;
+    items.shortDate = shortDate;
+    items.dateSeparator = dateSeparator;
+    return items;
 }
 
-TEST(LocaleSettingsOf, GermanLocale) {
-    if (!Installed("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    const LocaleSettings s = LocaleSettingsOf("de_DE.UTF-8");
-    EXPECT_EQ(s, GermanSettings());
-    EXPECT_EQ(DateTimeText(46371 + 10.0 / 24.0, s), "15.12.2026 10:00:00");
-    EXPECT_EQ(DateTimeText(46371, s), "15.12.2026");
+TEST(LocaleSettingsFromWindowsItems, NothingSuppliedKeepsTheDefaults) {
+    EXPECT_EQ(LocaleSettingsFromWindowsItems(WindowsLocaleItems{}), LocaleSettings{});
 }
 
-TEST(LocaleSettingsOf, UsLocale) {
-    if (!Installed("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not installed";
-    const LocaleSettings s = LocaleSettingsOf("en_US.UTF-8");
-    EXPECT_EQ(s, UsSettings());
-    EXPECT_EQ(DateTimeText(46371 + 22.0 / 24.0, s), "12/15/2026 10:00:00 PM");
+TEST(LocaleSettingsFromWindowsItems, GermanAndUsItems) {
+    EXPECT_EQ(LocaleSettingsFromWindowsItems({",", ".", ":", "dd.MM.yyyy", "1", "1", "0", "", ""}),
+              GermanSettings());
+    LocaleSettings us = UsSettings();
+    us.shortDatePicture = "m/d/yyyy";
+    us.hourLeadingZero = false;
+    EXPECT_EQ(
+        LocaleSettingsFromWindowsItems({".", "/", ":", "M/d/yyyy", "0", "0", "0", "AM", "PM"}), us);
 }
 
-TEST(LocaleSettingsOf, PlainUnknownOrMissingNamesGiveTheDefaults) {
-    for (const char *name : {"C", "POSIX", "C.UTF-8", "C.utf8", "xx_XX.nonsense", "/no/such"}) {
-        EXPECT_EQ(LocaleSettingsOf(name), LocaleSettings{}) << name;
-    }
-    EXPECT_EQ(LocaleSettingsOf(nullptr), LocaleSettings{});
-}
-
-// ------------------------------------------------- the process environment
-
-// Sets the locale variables for one test and puts the old values back.
-class LocaleEnvironment : public ::testing::Test {
-  protected:
-    static constexpr const char *kVariables[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"};
-
-    void SetUp() override {
-        for (const char *variable : kVariables) {
-            const char *value = std::getenv(variable);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(variable);
-        }
-    }
-
-    void TearDown() override {
-        for (std::size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) {
-                setenv(kVariables[i], saved_[i]->c_str(), 1);
-            } else {
-                unsetenv(kVariables[i]);
-            }
-        }
-    }
-
-    std::vector<std::optional<std::string>> saved_;
-};
-
-TEST_F(LocaleEnvironment, CategoriesTakeLcAllThenTheirOwnVariableThenLang) {
-    if (!Installed("de_DE.UTF-8") || !Installed("en_US.UTF-8")) {
-        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed";
-    }
-    LocaleSettings germanNumbersUsTimes = UsSettings();
-    germanNumbersUsTimes.decimalSeparator = ",";
-    LocaleSettings usNumbersGermanTimes = GermanSettings();
-    usNumbersGermanTimes.decimalSeparator = ".";
-    LocaleSettings germanNumbersOnly;
-    germanNumbersOnly.decimalSeparator = ",";
-
-    const char *de = "de_DE.UTF-8";
-    const char *us = "en_US.UTF-8";
+TEST(LocaleSettingsFromWindowsItems, ShortDatePictures) {
     const struct {
-        const char *name;
-        const char *all;
-        const char *numeric;
-        const char *time;
-        const char *lang;
-        LocaleSettings expected;
+        const char *picture;
+        const char *dateSeparator;  // the date separator item
+        const char *mapped;         // null: the default picture stays
+        const char *separator;      // the date separator that results
     } cases[] = {
-        {"nothing set", nullptr, nullptr, nullptr, nullptr, LocaleSettings{}},
-        {"LANG", nullptr, nullptr, nullptr, de, GermanSettings()},
-        {"LC_ALL over everything", de, us, us, us, GermanSettings()},
-        {"empty LC_ALL is not set", "", nullptr, nullptr, de, GermanSettings()},
-        {"LC_NUMERIC over LANG", nullptr, de, nullptr, us, germanNumbersUsTimes},
-        {"LC_TIME over LANG", nullptr, nullptr, de, us, usNumbersGermanTimes},
-        {"C chooses nothing", "C", nullptr, nullptr, de, LocaleSettings{}},
-        {"C.UTF-8 times", nullptr, nullptr, "C.UTF-8", de, germanNumbersOnly},
-        {"unknown name", "xx_XX.nonsense", nullptr, nullptr, de, LocaleSettings{}},
+        {"dd.MM.yyyy", "", "dd/mm/yyyy", "."},
+        {"d.M.yy", ".", "d/m/yy", "."},
+        {"M/d/yyyy", "/", "m/d/yyyy", "/"},
+        {"yyyy-MM-dd", "-", "yyyy/mm/dd", "-"},
+        {"yyyyy-MM-dd", "-", "yyyy/mm/dd", "-"},
+        {"dd\xC2\xB7MM\xC2\xB7yyyy", "", "dd/mm/yyyy", "\xC2\xB7"},
+        // The picture's separator is the one its dates show.
+        {"dd.MM.yyyy", "-", "dd/mm/yyyy", "."},
+        {"yyyy.MM.dd.", ".", "yyyy/mm/dd/", "."},
+        // Quoted text is literal text; two quotes in it stand for one.
+        {"dd'.'MM'.'yyyy", "", "dd/mm/yyyy", "."},
+        {"yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "",
+         "yyyy\xE5\xB9\xB4m\xE6\x9C\x88"
+         "d\xE6\x97\xA5",
+         "/"},
+        {"dd 'de' MM 'de' yyyy", "", "dd\" de \"mm\" de \"yyyy", "/"},
+        {"dd.MM.yyyy 'o''c'", "", "dd/mm/yyyy\" o'c\"", "."},
+        {"dd.MM.yyyy 'open", "", "dd/mm/yyyy\" open\"", "."},
+        // Without a separator of its own the picture takes the date separator item.
+        {"dd. MM. yyyy", ".", "dd. mm. yyyy", "."},
+        {"dd.MM/yyyy", "", "dd.mm\"/\"yyyy", "/"},
+        {"ddMMyyyy", "", "ddmmyyyy", "/"},
+        // What a short date picture cannot hold keeps the default.
+        {"dddd, d. MMMM yyyy", ".", nullptr, "."},
+        {"d. MMM yyyy", "", nullptr, "/"},
+        {"gg yyyy/MM/dd", "/", nullptr, "/"},
+        {"y.M.d", "", nullptr, "/"},
+        {"yyy.M.d", "", nullptr, "/"},
+        {"dd.MM", "", nullptr, "/"},
+        {"dd.MM.yyyy dd", "", nullptr, "/"},
+        {"dd' \"'''MM.yyyy", "", nullptr, "/"},
+        // A separator item of more than one character is no separator.
+        {"dd. MM. yyyy", ". ", "dd. mm. yyyy", "/"},
     };
     for (const auto &c : cases) {
-        const char *values[] = {c.all, c.numeric, c.time, c.lang};
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (values[i]) {
-                setenv(kVariables[i], values[i], 1);
-            } else {
-                unsetenv(kVariables[i]);
-            }
-        }
-        EXPECT_EQ(ProcessLocaleSettings(), c.expected) << c.name;
+        const LocaleSettings s =
+            LocaleSettingsFromWindowsItems(WindowsItems(c.picture, c.dateSeparator));
+        EXPECT_EQ(s.shortDatePicture, c.mapped ? c.mapped : "m/d/yy") << c.picture;
+        EXPECT_EQ(s.dateSeparator, c.separator) << c.picture;
     }
-    unsetenv("LC_NUMERIC");
-    unsetenv("LC_TIME");
-    setenv("LANG", de, 1);
-    setenv("LC_ALL", us, 1);
-    EXPECT_EQ(LocaleSettingsOf(""), UsSettings());
+}
+
+TEST(LocaleSettingsFromWindowsItems, MappedDatePicturesWriteAndReadTheLocalesDates) {
+    constexpr double k5Mar2026 = 46086;
+    const struct {
+        const char *picture;
+        const char *dateSeparator;
+        const char *text;
+    } cases[] = {
+        {"dd.MM.yyyy", ".", "05.03.2026"},
+        {"d/M/yy", "/", "5/3/26"},
+        {"yyyy-MM-dd", "-", "2026-03-05"},
+        {"dd. MM. yyyy", ".", "05. 03. 2026"},
+        {"dd 'de' MM 'de' yyyy", "/", "05 de 03 de 2026"},
+    };
+    for (const auto &c : cases) {
+        const LocaleSettings s =
+            LocaleSettingsFromWindowsItems(WindowsItems(c.picture, c.dateSeparator));
+        EXPECT_EQ(DateTimeText(k5Mar2026, s), c.text) << c.picture;
+    }
+    const LocaleSettings german = LocaleSettingsFromWindowsItems(WindowsItems("dd. MM. yyyy", "."));
+    EXPECT_EQ(ReadDateTime("5.3.2026", german, 2026), k5Mar2026);
+}
+
+TEST(LocaleSettingsFromWindowsItems, SeparatorsFlagsAndDesignators) {
+    const struct {
+        const char *text;
+        const char *separator;  // the decimal or time separator given as text; null: default
+    } separators[] = {
+        {",", ","}, {"", nullptr}, {"ab", nullptr}, {"\xD9\xAB", "\xD9\xAB"}, {"\xD9", nullptr},
+    };
+    for (const auto &c : separators) {
+        WindowsLocaleItems items;
+        items.decimal = c.text;
+        items.timeSeparator = c.text;
+        const LocaleSettings s = LocaleSettingsFromWindowsItems(items);
+        EXPECT_EQ(s.decimalSeparator, c.separator ? c.separator : ".") << c.text;
+        EXPECT_EQ(s.timeSeparator, c.separator ? c.separator : ":") << c.text;
+    }
+
+    const struct {
+        const char *flag;
+        bool set;  // only "1" sets a flag; anything but "0" and "1" keeps the default (off)
+    } flags[] = {{"1", true},  {"0", false},  {"", false},
+                 {"2", false}, {"11", false}, {" 1", false}};
+    for (const auto &c : flags) {
+        WindowsLocaleItems items;
+        items.hourLeadingZero = c.flag;
+        items.clock = c.flag;
+        items.designatorPosition = c.flag;
+        const LocaleSettings s = LocaleSettingsFromWindowsItems(items);
+        EXPECT_EQ(s.hourLeadingZero, c.set) << c.flag;
+        EXPECT_EQ(s.clock24, c.set) << c.flag;
+        EXPECT_EQ(s.designatorFirst, c.set) << c.flag;
+    }
+
+    WindowsLocaleItems items;
+    items.amDesignator = "\xE5\x8D\x88\xE5\x89\x8D";
+    LocaleSettings s = LocaleSettingsFromWindowsItems(items);
+    EXPECT_EQ(s.amDesignator, "\xE5\x8D\x88\xE5\x89\x8D");
+    EXPECT_EQ(s.pmDesignator, "pm");
+    items.amDesignator = "";
+    items.pmDesignator = "nachm.";
+    s = LocaleSettingsFromWindowsItems(items);
+    EXPECT_EQ(s.amDesignator, "am");
+    EXPECT_EQ(s.pmDesignator, "nachm.");
 }
 
 }  // namespace
