@@ -42,9 +42,11 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     const TravelTime travelTime = TravelTimeOf(distance, pace);
     const DateTime travel = travelTime.duration;
 
-    // Plain double arithmetic cannot overflow here: date-time texts stay within
-    // the years 1 to 9999 and the longest route at the slowest pace is about
-    // two billion days. A result beyond year 9999 is refused where it is shown.
+    // Points in time move along the time line (AddDuration, SubtractDuration);
+    // durations are plain numbers. Nothing overflows here: date-time texts stay
+    // within the years 1 to 9999 and the longest route at the slowest pace is
+    // about two billion days. A result beyond year 9999 is refused where it is
+    // shown.
     MarchOutcome outcome = MarchOutcome::Done;
     const auto tooLate = [&] {
         page.ShowNotice(kTooLate);
@@ -52,8 +54,8 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     };
     if (modeKey == "an_um") {
         const DateTime now = page.Now();
-        const DateTime departure = value - travel;
-        if (departure > now) {
+        const DateTime departure = SubtractDuration(value, travel);
+        if (IsLater(departure, now)) {
             value = departure;
         } else {
             tooLate();
@@ -61,17 +63,17 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     } else if (modeKey == "an_in") {
         if (value - travel > 0) {
             const DateTime now = page.Now();
-            value = now + value - travel;
+            value = SubtractDuration(AddDuration(now, value), travel);
         } else {
             tooLate();
         }
     } else if (modeKey == "ab_now") {
-        value = page.Now() + travel;
+        value = AddDuration(page.Now(), travel);
     } else if (modeKey == "ab_um") {
-        value = value + travel;
+        value = AddDuration(value, travel);
     } else if (modeKey == "ab_in") {
         const DateTime now = page.Now();
-        value = now + value + travel;
+        value = AddDuration(AddDuration(now, value), travel);
     }
 
     page.AppendReportLine("Benötigte Zeit für den Weg: " + WholeNumberText(travelTime.days) + ":" +

@@ -1,14 +1,23 @@
 #include "places/recent_targets.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace qor {
 
-bool RecordTarget(std::vector<std::string> &targets, const std::string &target) {
-    if (std::find(targets.begin(), targets.end(), target) != targets.end()) return false;
-    if (targets.size() >= kRecentTargetLimit) targets.erase(targets.begin());
-    targets.push_back(target);
-    return true;
+TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
+                                    std::string_view target) {
+    if (std::find(targets.begin(), targets.end(), target) != targets.end()) return {};
+    // One entry only, even when an edited file listed more than ten.
+    return {targets.size() >= kRecentTargetLimit ? 1U : 0U, true};
+}
+
+TargetRecording RecordTarget(std::vector<std::string> &targets, const std::string &target) {
+    const TargetRecording change = PlanTargetRecording(targets, target);
+    targets.erase(targets.begin(),
+                  targets.begin() + static_cast<std::ptrdiff_t>(change.droppedAtFront));
+    if (change.appended) targets.push_back(target);
+    return change;
 }
 
 std::pair<std::string, std::string> SplitTarget(std::string_view target) {

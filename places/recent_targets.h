@@ -11,9 +11,23 @@ namespace qor {
 
 inline constexpr std::size_t kRecentTargetLimit = 10;
 
-// Appends target unless an equal text is listed; drops the oldest entry first
-// when ten or more are listed. Returns whether the list changed.
-bool RecordTarget(std::vector<std::string> &targets, const std::string &target);
+// What recording a target changes: the oldest entries dropped at the front,
+// then the target appended at the end. Nothing when it is listed already.
+struct TargetRecording {
+    std::size_t droppedAtFront = 0;
+    bool appended = false;
+
+    friend bool operator==(const TargetRecording &, const TargetRecording &) = default;
+};
+
+// What recording target would change in targets: nothing when an equal text is
+// listed; else the oldest entry is dropped when ten or more are listed, and the
+// target appended.
+TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
+                                    std::string_view target);
+
+// Records the target in targets as planned above; returns what it changed.
+TargetRecording RecordTarget(std::vector<std::string> &targets, const std::string &target);
 
 // The chooser's split: x before the first colon, y everything after it without colons.
 std::pair<std::string, std::string> SplitTarget(std::string_view target);

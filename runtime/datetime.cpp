@@ -3,7 +3,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 
 #include "runtime/failure.h"
 #include "runtime/local_clock.h"
@@ -23,6 +25,25 @@ struct Moment {
     long long msOfDay = 0;
 };
 
+__extension__ typedef unsigned __int128 Wide;
+
+// The milliseconds of a fraction of a day (0 <= fraction < 1), rounded once to
+// the nearest, a half up. The exact product with 86,400,000 needs up to 70
+// bits, more than even the extended type holds: rounding it to that type first
+// could make a value just below a half millisecond a half, which would then
+// round up. So it is formed in integers.
+long long RoundedMilliseconds(double fraction) {
+    int exponent = 0;
+    const double mantissa = std::frexp(fraction, &exponent);
+    const auto digits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));  // exact
+    // fraction * 86,400,000 = digits * 84,375 * 2^10 * 2^(exponent - 53)
+    const Wide product = static_cast<Wide>(digits) * 84'375U;
+    const int shift = 43 - exponent;  // at least 43, as fraction < 1
+    if (shift > 71) return 0;         // the product is below 2^70: under half a millisecond
+    const Wide half = Wide{1} << (shift - 1);
+    return static_cast<long long>((product + half) >> shift);
+}
+
 // Rounds the value to the nearest millisecond and splits it. False when the
 // value is not a number or its date lies outside the years 1 to 9999.
 bool SplitDateTime(DateTime value, Moment &moment) {
@@ -31,8 +52,8 @@ bool SplitDateTime(DateTime value, Moment &moment) {
     if (!std::isfinite(value) || value < -700'000.0 || value > 3'000'000.0) return false;
     const double wholeDays = std::trunc(value);
     long long day = static_cast<long long>(wholeDays);
-    const long double fraction = std::fabs(static_cast<long double>(value) - wholeDays);
-    long long ms = std::llround(fraction * kMsPerDay);
+    // Exact: taking the whole days off a double leaves bits it already holds.
+    long long ms = RoundedMilliseconds(std::fabs(value - wholeDays));
     if (ms >= kMsPerDay) {
         // The value rounds to the next whole number away from zero: one day on
         // for positive values, one day back (a more negative count) below zero.
@@ -367,6 +388,39 @@ DateTime FromParts(long long dayCount, long long msOfDay) {
     return dayCount >= 0 ? dayValue + time : dayValue - time;
 }
 
+// A point in time as its day on the continuous time line and the fraction of
+// that day that has passed. The stored value keeps the day in its whole part
+// and the time of day in the size of its fraction, before the epoch as after.
+struct AxisPoint {
+    double day;
+    double fraction;
+    friend auto operator<=>(const AxisPoint &, const AxisPoint &) = default;
+};
+
+AxisPoint OnAxis(DateTime value) {
+    const double day = std::trunc(value);
+    return {day, std::fabs(value - day)};
+}
+
+// Moves the value by a number of days along the time line, to the nearest
+// millisecond; the plain sum when it is out of any range a date can have.
+DateTime MoveOnAxis(DateTime value, long double days, DateTime plainSum) {
+    if (!std::isfinite(plainSum) || std::fabs(value) > 1e9) return plainSum;
+    const AxisPoint point = OnAxis(value);
+    const long double ms = static_cast<long double>(point.day) * kMsPerDay +
+                           static_cast<long double>(RoundedMilliseconds(point.fraction)) +
+                           days * kMsPerDay;
+    if (std::fabs(ms) > 9e18L) return plainSum;
+    const long long total = std::llround(ms);
+    long long dayCount = total / kMsPerDay;
+    long long msOfDay = total % kMsPerDay;
+    if (msOfDay < 0) {
+        dayCount -= 1;
+        msOfDay += kMsPerDay;
+    }
+    return FromParts(dayCount, msOfDay);
+}
+
 }  // namespace
 
 DateTime CurrentDateTime() {
@@ -380,6 +434,24 @@ DateTime CurrentDateTime() {
     const long double sum = static_cast<long double>(dayCount) +
                             static_cast<long double>(ms) / static_cast<long double>(kMsPerDay);
     return static_cast<double>(sum);
+}
+
+DateTime AddDuration(DateTime value, DateTime duration) {
+    const DateTime plain = value + duration;
+    if (value >= 0 && plain >= 0) return plain;
+    return MoveOnAxis(value, static_cast<long double>(duration), plain);
+}
+
+DateTime SubtractDuration(DateTime value, DateTime duration) {
+    const DateTime plain = value - duration;
+    if (value >= 0 && plain >= 0) return plain;
+    return MoveOnAxis(value, -static_cast<long double>(duration), plain);
+}
+
+bool IsLater(DateTime value, DateTime other) {
+    if (value >= 0 && other >= 0) return value > other;
+    if (std::isnan(value) || std::isnan(other)) return false;
+    return OnAxis(value) > OnAxis(other);
 }
 
 std::string DateTimeText(DateTime value, const LocaleSettings &locale) {

@@ -20,6 +20,20 @@ inline constexpr const char *kDateOutOfRange =
 // Local date and time of day to the millisecond.
 DateTime CurrentDateTime();
 
+// A duration (a count of days, positive or negative) added to or taken from a
+// point in time along the continuous time line. Below 0 the stored value runs
+// against the clock within its day, so plain arithmetic would move a time of
+// day the wrong way: such values are taken to milliseconds since the epoch,
+// moved, rounded to the millisecond and stored back. Where the point and the
+// result both lie at or after the epoch, the result is the plain sum or
+// difference, bit for bit.
+DateTime AddDuration(DateTime value, DateTime duration);
+DateTime SubtractDuration(DateTime value, DateTime duration);
+
+// Whether value lies strictly later in time than other; for values at or after
+// the epoch this is value > other.
+bool IsLater(DateTime value, DateTime other);
+
 // The short date, then a blank and the long time unless it is midnight to the
 // second. Fails with kDateOutOfRange for a date outside the years 1 to 9999
 // and for a value that is not a number.

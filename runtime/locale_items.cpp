@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -346,7 +347,7 @@ LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items) {
     if (!items.timeFormat.empty()) MapTimeFormat(items.timeFormat, items.timeFormatAmPm, settings);
     if (!items.amString.empty()) settings.amDesignator = items.amString;
     if (!items.pmString.empty()) settings.pmDesignator = items.pmString;
-    return settings;
+    return CheckedLocaleSettings(std::move(settings));
 }
 
 LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items) {
@@ -372,7 +373,7 @@ LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items) {
     }
     if (!items.amDesignator.empty()) settings.amDesignator = items.amDesignator;
     if (!items.pmDesignator.empty()) settings.pmDesignator = items.pmDesignator;
-    return settings;
+    return CheckedLocaleSettings(std::move(settings));
 }
 
 }  // namespace qor

@@ -27,7 +27,8 @@ struct PosixLocaleItems {
 // separator and "/" in the picture. The time format gives the hour form
 // ("%H", "%I" with a leading zero, "%k", "%l" without; "%H", "%k" 24-hour,
 // "%I", "%l" 12-hour), the place of "%p" and the character between hour and
-// minutes. Anything that does not map keeps its default.
+// minutes. Anything that does not map keeps its default. The result is then
+// checked as every platform's settings are (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items);
 
 // The texts Windows gives for the nine locale items (GetLocaleInfoEx), as
@@ -51,7 +52,8 @@ struct WindowsLocaleItems {
 // picture. A single character between the fields becomes the date separator
 // and "/" in the picture; when the picture gives none, the date separator
 // item does. A separator must be one character, the flags "0" or "1";
-// anything else keeps its default.
+// anything else keeps its default. The result is then checked as every
+// platform's settings are (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items);
 
 }  // namespace qor

@@ -20,4 +20,19 @@ struct LocaleSettings {
     friend bool operator==(const LocaleSettings &, const LocaleSettings &) = default;
 };
 
+// The settings as the program uses them, whatever the platform supplied: a
+// date written under them reads back to the same value, and they hold only
+// text the edit fields can hold (Windows-1252).
+// - A separator that is not one Windows-1252 character takes its default; so
+//   does a designator with a character outside Windows-1252.
+// - A short date picture of day, month and year with the same single character
+//   between them, each optionally followed by blanks ("dd. mm. yyyy"), takes
+//   that character as the date separator ("dd/ mm/ yyyy" with ".").
+// - A short date picture whose dates would not read back (a mixed separator,
+//   words between the fields, no year, ...), or that holds a character outside
+//   Windows-1252, gives way to the default picture and date separator.
+// - Should the times still not read back, the time separator and the
+//   designators take their defaults, and failing that every item.
+LocaleSettings CheckedLocaleSettings(LocaleSettings settings);
+
 }  // namespace qor

@@ -6,11 +6,11 @@ set -euo pipefail
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
 declare -A extra=(
     [build]=""
-    [test]="libgtest-dev locales"
+    [test]="libgtest-dev locales locales-all"
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool"
-    [package]="dpkg-dev file"
+    [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
 )
 
 wanted=("${build[@]}")
@@ -35,7 +35,8 @@ if ((${#missing[@]})); then
         "${missing[@]}" >/dev/null
 fi
 
-# The locale tests read the date and number formats of these two locales.
+# The locale tests read the date and number formats of these two locales, and
+# check every installed one (locales-all).
 if [[ " $* " == *" test "* ]]; then
     need_gen=0
     for loc in de_DE en_US; do

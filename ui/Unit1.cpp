@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -372,7 +373,7 @@ void TForm1::Button2Click() {
         const std::int64_t seconds = qor::ReadWholeNumber(S(text.mid(6, 2)));
         const qor::DateTime duration = static_cast<qor::DateTime>(
             static_cast<long double>(hours * 3600 + minutes * 60 + seconds) / 86400.0L);
-        arrival = qor::CurrentDateTime() + duration;
+        arrival = qor::AddDuration(qor::CurrentDateTime(), duration);
         value = duration;
         outcome = qor::CalculateMarch(page, "an_in", value, locale_);
     }
@@ -399,7 +400,7 @@ void TForm1::Button3Click() {
         outcome = qor::CalculateMarch(page, "ab_um", value, locale_);
     } else {
         const qor::DateTime delay = qor::ReadDateTime(S(ui->Edit11->text()), locale_);
-        departure = qor::CurrentDateTime() + delay;
+        departure = qor::AddDuration(qor::CurrentDateTime(), delay);
         value = delay;
         outcome = qor::CalculateMarch(page, "ab_in", value, locale_);
     }
@@ -520,15 +521,22 @@ void TForm1::Button7Click() {
 // ---- Recent targets --------------------------------------------------------
 
 void TForm1::RecordTarget(const std::string &target) {
-    std::vector<std::string> after = targets_->entries();
-    const std::size_t countBefore = after.size();
-    if (!qor::RecordTarget(after, target)) return;
+    const qor::TargetRecording change = qor::PlanTargetRecording(targets_->entries(), target);
+    if (!change.appended) return;
     {
-        ProgramChange change(*this);
-        // The rule only ever drops entries at the front and appends one at the end.
-        const int dropped = static_cast<int>(countBefore + 1 - after.size());
-        if (dropped > 0) targets_->remove(0, dropped);
-        AppendRow(targets_, after.back());
+        ProgramChange programChange(*this);
+        const int dropped = static_cast<int>(change.droppedAtFront);
+        if (dropped > 0) {
+            // The list would make a neighbour of a removed current entry current
+            // and selected by itself. The user's selection stays as it is: a
+            // dropped entry leaves nothing selected, a later one stays selected.
+            QItemSelectionModel *selection = ui->ListBox2->selectionModel();
+            if (selection->currentIndex().isValid() && selection->currentIndex().row() < dropped) {
+                selection->clearCurrentIndex();
+            }
+            targets_->remove(0, dropped);
+        }
+        AppendRow(targets_, target);
     }
     RefreshTargetChooser();
 }

@@ -75,6 +75,19 @@ constexpr DateTime kNow = 45000.5;
 // 0:0 to 3:4 is 5 fields; at 9 minutes per field 45 minutes, 1/32 of a day.
 constexpr DateTime kTravel = 0.03125;
 
+// Points before the epoch: the day, less the time of day.
+constexpr DateTime k27Dec1899 = -3;
+constexpr DateTime k29Dec1899At0600 = -1 - 360 / 1440.0;
+constexpr DateTime k29Dec1899At0645 = -1 - 405 / 1440.0;
+constexpr DateTime k29Dec1899At0700 = -1 - 420 / 1440.0;
+constexpr DateTime k29Dec1899At0715 = -1 - 435 / 1440.0;
+constexpr DateTime k29Dec1899At0730 = -1 - 450 / 1440.0;
+constexpr DateTime k29Dec1899At0800 = -1 - 480 / 1440.0;
+constexpr DateTime k29Dec1899At1245 = -1 - 765 / 1440.0;
+constexpr DateTime k29Dec1899At1715 = -1 - 1035 / 1440.0;
+constexpr DateTime k29Dec1899At2330 = -1 - 1410 / 1440.0;
+constexpr DateTime k30Dec1899At0015 = 15 / 1440.0;
+
 struct ModeCase {
     const char *name;
     const char *key;
@@ -82,6 +95,7 @@ struct ModeCase {
     DateTime out;
     MarchOutcome outcome;
     int clockReadings;
+    DateTime now = kNow;
 };
 
 void PrintTo(const ModeCase &c, std::ostream *os) {
@@ -94,7 +108,7 @@ TEST_P(Modes, MoveTheValueByTheTravelTime) {
     const ModeCase &c = GetParam();
     FakePage page;
     page.ticked[0] = true;  // Pikeniere, 9 minutes per field
-    page.clock = {kNow};
+    page.clock = {c.now};
     DateTime value = c.in;
 
     const MarchOutcome outcome = CalculateMarch(page, c.key, value, LocaleSettings{});
@@ -122,6 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"ab_now_ignores_value", "ab_now", 123, kNow + kTravel, MarchOutcome::Done, 1},
         ModeCase{"ab_um", "ab_um", 44000.25, 44000.25 + kTravel, MarchOutcome::Done, 0},
         ModeCase{"ab_in", "ab_in", 0.25, kNow + 0.25 + kTravel, MarchOutcome::Done, 1},
+        // Before the epoch a value's fraction counts back from its day: the
+        // time of day still moves the way the mode demands.
+        ModeCase{"an_um_before_the_epoch", "an_um", k29Dec1899At0645, k29Dec1899At0600,
+                 MarchOutcome::Done, 1, k27Dec1899},
+        ModeCase{"an_um_across_the_epoch", "an_um", k30Dec1899At0015, k29Dec1899At2330,
+                 MarchOutcome::Done, 1, k27Dec1899},
+        ModeCase{"an_um_before_the_epoch_just_in_time", "an_um", k29Dec1899At0800, k29Dec1899At0715,
+                 MarchOutcome::Done, 1, k29Dec1899At0700},
+        ModeCase{"an_um_before_the_epoch_too_late", "an_um", k29Dec1899At0730, k29Dec1899At0730,
+                 MarchOutcome::TooLate, 1, k29Dec1899At0700},
+        ModeCase{"an_in_before_the_epoch", "an_in", 0.5, k29Dec1899At1715, MarchOutcome::Done, 1,
+                 k29Dec1899At0600},
+        ModeCase{"ab_now_before_the_epoch", "ab_now", 0, k29Dec1899At0645, MarchOutcome::Done, 1,
+                 k29Dec1899At0600},
+        ModeCase{"ab_um_before_the_epoch", "ab_um", k29Dec1899At0600, k29Dec1899At0645,
+                 MarchOutcome::Done, 0},
+        ModeCase{"ab_um_across_the_epoch", "ab_um", k29Dec1899At2330, k30Dec1899At0015,
+                 MarchOutcome::Done, 0},
+        ModeCase{"ab_in_before_the_epoch", "ab_in", 0.25, k29Dec1899At1245, MarchOutcome::Done, 1,
+                 k29Dec1899At0600},
         ModeCase{"unknown_upper_case", "AN_UM", 7, 7, MarchOutcome::Done, 0},
         ModeCase{"unknown_trailing_blank", "ab_um ", 7, 7, MarchOutcome::Done, 0},
         ModeCase{"unknown_empty", "", 7, 7, MarchOutcome::Done, 0}));

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace qor {
+
+void PrintTo(const TargetRecording &change, std::ostream *os) {
+    *os << "dropped " << change.droppedAtFront << (change.appended ? ", appended" : "");
+}
+
 namespace {
 
 using List = std::vector<std::string>;
@@ -20,7 +26,7 @@ struct RecordCase {
     const char *what;
     List before;
     std::string target;
-    bool changed;
+    TargetRecording change;
     List after;
 };
 
@@ -33,25 +39,30 @@ TEST(RecentTargets, RecordTarget) {
     fifteenPlusNew.push_back("99:99");
 
     const RecordCase cases[] = {
-        {"into an empty list", {}, "1:2", true, {"1:2"}},
-        {"appended at the end", {"1:2"}, "3:4", true, {"1:2", "3:4"}},
-        {"duplicate of the newest", {"1:2", "3:4"}, "3:4", false, {"1:2", "3:4"}},
-        {"duplicate of the oldest in a full list", Numbered(10), "1:1", false, Numbered(10)},
-        {"eleventh drops the oldest", Numbered(10), "99:99", true, tenPlusNew},
-        {"nine keep all", Numbered(9), "99:99", true,
+        {"into an empty list", {}, "1:2", {0, true}, {"1:2"}},
+        {"appended at the end", {"1:2"}, "3:4", {0, true}, {"1:2", "3:4"}},
+        {"duplicate of the newest", {"1:2", "3:4"}, "3:4", {0, false}, {"1:2", "3:4"}},
+        {"duplicate of the oldest in a full list", Numbered(10), "1:1", {0, false}, Numbered(10)},
+        {"eleventh drops the oldest", Numbered(10), "99:99", {1, true}, tenPlusNew},
+        {"nine keep all",
+         Numbered(9),
+         "99:99",
+         {0, true},
          [] {
              List l = Numbered(9);
              l.push_back("99:99");
              return l;
          }()},
-        {"fifteen loaded stay fifteen", Numbered(15), "99:99", true, fifteenPlusNew},
-        {"12:5 is not 12:05", {"12:5"}, "12:05", true, {"12:5", "12:05"}},
-        {"a blank makes a different target", {"12:5"}, "12: 5", true, {"12:5", "12: 5"}},
-        {"case counts", {"a:b"}, "A:b", true, {"a:b", "A:b"}},
+        {"fifteen loaded stay fifteen", Numbered(15), "99:99", {1, true}, fifteenPlusNew},
+        {"12:5 is not 12:05", {"12:5"}, "12:05", {0, true}, {"12:5", "12:05"}},
+        {"a blank makes a different target", {"12:5"}, "12: 5", {0, true}, {"12:5", "12: 5"}},
+        {"case counts", {"a:b"}, "A:b", {0, true}, {"a:b", "A:b"}},
     };
     for (const RecordCase &c : cases) {
         List list = c.before;
-        EXPECT_EQ(RecordTarget(list, c.target), c.changed) << c.what;
+        EXPECT_EQ(PlanTargetRecording(list, c.target), c.change) << c.what;
+        EXPECT_EQ(list, c.before) << c.what << ": planning changes nothing";
+        EXPECT_EQ(RecordTarget(list, c.target), c.change) << c.what;
         EXPECT_EQ(list, c.after) << c.what;
     }
 }

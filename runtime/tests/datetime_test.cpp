@@ -143,6 +143,11 @@ TEST(DateTimeText, RoundsToTheMillisecondThenCutsTheSeconds) {
         {-2.0 - 86'399'999.6 / 86'400'000.0, "27.12.1899"},
         {-86'399'999.6 / 86'400'000.0, "29.12.1899"},
         {-2.0 - 86'399'999.4 / 86'400'000.0, "28.12.1899 23:59:59"},
+        // Rounded once from the exact product: this value times 86,400,000 is
+        // a hair below 67,375,999.5 ms, the next double a hair above.
+        {0x1.8f43e2fb6becdp-1, "30.12.1899 18:42:55"},
+        {0x1.8f43e2fb6becep-1, "30.12.1899 18:42:56"},
+        {-1.0 - 0x1.8f43e2fb6becdp-1, "29.12.1899 18:42:55"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(DateTimeText(c.value, German()), c.text) << c.value;
@@ -630,6 +635,69 @@ TEST(DateTimeRoundTrip, ValueToTextToValue) {
     // Two-digit years come back when they lie in the window.
     for (const double value : {At(k15Dec2026, 13, 14, 15), At(k1Jan1976, 0, 0, 1), At(k1Jan2075)}) {
         EXPECT_EQ(ReadDateTime(DateTimeText(value, Defaults()), Defaults(), kYear), value);
+    }
+}
+
+// ---------------------------------------------------------------- durations
+
+constexpr double k45Minutes = 45.0 / 1440.0;
+
+TEST(Durations, MovePointsAlongTheTimeLineInEveryEra) {
+    const struct {
+        const char *from;
+        bool add;
+        double days;
+        const char *to;
+    } cases[] = {
+        {"29.12.1899 06:00:00", true, k45Minutes, "29.12.1899 06:45:00"},
+        {"29.12.1899 23:30:00", true, k45Minutes, "30.12.1899 00:15:00"},
+        {"01.01.0026 06:00:00", true, k45Minutes, "01.01.0026 06:45:00"},
+        {"29.12.1899 06:45:00", false, k45Minutes, "29.12.1899 06:00:00"},
+        {"30.12.1899 00:15:00", false, k45Minutes, "29.12.1899 23:30:00"},
+        {"30.12.1899", false, 1.0 / 86400.0, "29.12.1899 23:59:59"},
+        {"28.12.1899 12:00:00", true, 2.0, "30.12.1899 12:00:00"},
+        {"31.12.1899 12:00:00", false, 3.0, "28.12.1899 12:00:00"},
+        {"29.12.1899 06:00:00", true, -0.25, "29.12.1899"},
+        {"15.12.2026 10:00:00", false, 46372.0, "29.12.1899 10:00:00"},
+        {"01.01.1800 23:00:00", true, 1.0 / 24.0, "02.01.1800"},
+        {"02.01.0001 00:30:00", false, 1.0, "01.01.0001 00:30:00"},
+    };
+    for (const auto &c : cases) {
+        const double from = ReadDateTime(c.from, German(), kYear);
+        const double to = c.add ? AddDuration(from, c.days) : SubtractDuration(from, c.days);
+        EXPECT_EQ(DateTimeText(to, German()), c.to) << c.from << (c.add ? " + " : " - ") << c.days;
+        EXPECT_EQ(to, ReadDateTime(c.to, German(), kYear)) << c.from;
+    }
+}
+
+TEST(Durations, AtOrAfterTheEpochTheResultIsThePlainSumBitForBit) {
+    const double now = 46371.427315972222;
+    const double cases[][2] = {
+        {now, 0.03125},   {now, 1.0 / 3.0},
+        {0.0, 1.0 / 7.0}, {At(k15Dec2026, 23, 59, 59, 999), 123456.789},
+        {1e-9, 1e-12},    {now, -now},
+    };
+    for (const auto &[value, duration] : cases) {
+        EXPECT_EQ(AddDuration(value, duration), value + duration) << value << " + " << duration;
+        EXPECT_EQ(SubtractDuration(value, -duration), value - -duration) << value;
+    }
+}
+
+TEST(Durations, LaterComparesPointsInTime) {
+    const struct {
+        double value;
+        double other;
+        bool later;
+    } cases[] = {
+        {0.5, 0.25, true},      {0.25, 0.5, false},   {0.5, 0.5, false},
+        {-1.25, -1.5, false},  // 29.12.1899 06:00 is before 12:00 of that day
+        {-1.5, -1.25, true},    {-1.25, -2.75, true},  // 28.12.1899 18:00 is the day before
+        {-0.25, 0.25, false},                          // both 30.12.1899 06:00
+        {0.25, -0.25, false},   {-0.5, 0.25, true},   {-1.25, 45000.5, false},
+        {45000.5, -1.25, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsLater(c.value, c.other), c.later) << c.value << " later than " << c.other;
     }
 }
 

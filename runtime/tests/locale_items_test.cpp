@@ -56,16 +56,17 @@ TEST(LocaleSettingsFromItems, DateFormats) {
         {"%d\xC2\xB7%m\xC2\xB7%Y", "dd/mm/yyyy", "\xC2\xB7"},
         // The separator may also close the date.
         {"%Y.%m.%d.", "yyyy/mm/dd/", "."},
-        // Different or longer texts between the fields stay literal text.
-        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
-         "yyyy\xE5\xB9\xB4mm\xE6\x9C\x88"
-         "dd\xE6\x97\xA5",
-         "/"},
-        {"%d. %m. %Y", "dd. mm. yyyy", "/"},
-        {"%d de %m de %Y", "dd\" de \"mm\" de \"yyyy", "/"},
-        {"%d.%m/%Y", "dd.mm\"/\"yyyy", "/"},
-        {"%d%m%Y", "ddmmyyyy", "/"},
-        {"%%%d.%m.%Y", "%dd/mm/yyyy", "."},
+        // One character followed by blanks: that character is the separator.
+        {"%d. %m. %Y", "dd/ mm/ yyyy", "."},
+        {"%Y. %m. %d.", "yyyy/ mm/ dd/", "."},
+        // Dates that reading could not take back, or characters outside
+        // Windows-1252, keep the default.
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", nullptr, "/"},
+        {"%d de %m de %Y", nullptr, "/"},
+        {"%d/%m-%Y", nullptr, "/"},
+        {"%d.%m/%Y", nullptr, "/"},
+        {"%d%m%Y", nullptr, "/"},
+        {"%%%d.%m.%Y", nullptr, "/"},
         // What a short date picture cannot hold keeps the default.
         {"%a %d.%m.%Y", nullptr, "/"},
         {"%d. %B %Y", nullptr, "/"},
@@ -91,12 +92,11 @@ TEST(LocaleSettingsFromItems, MappedDatePicturesWriteTheLocalesDates) {
     } cases[] = {
         {"%d.%m.%Y", "05.03.2026"},
         {"%e/%m/%y", "5/03/26"},
-        {"%d de %m de %Y", "05 de 03 de 2026"},
-        {"%d.%m/%Y", "05.03/2026"},
-        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
-         "2026\xE5\xB9\xB4"
-         "03\xE6\x9C\x88"
-         "05\xE6\x97\xA5"},
+        {"%d. %m. %Y", "05. 03. 2026"},
+        {"%Y.%m.%d.", "2026.03.05."},
+        {"%d de %m de %Y", "3/5/26"},
+        {"%d.%m/%Y", "3/5/26"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "3/5/26"},
     };
     for (const auto &c : cases) {
         PosixLocaleItems items;
@@ -156,10 +156,14 @@ TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
         const char *radix;
         const char *decimalSeparator;
     } radixCases[] = {
-        {",", ","},    {"", "."},
-        {"ab", "."},   {"\xD9\xAB", "\xD9\xAB"},  // Arabic decimal separator, one character
-        {"\xD9", "."},                            // cut off
-        {"\xFF", "."}, {"\xD9\xAB\xD9\xAB", "."},
+        {",", ","},
+        {"", "."},
+        {"ab", "."},
+        {"\xD9\xAB", "."},  // Arabic decimal separator: outside Windows-1252
+        {"\xC2\xB7", "\xC2\xB7"},
+        {"\xD9", "."},  // cut off
+        {"\xFF", "."},
+        {"\xD9\xAB\xD9\xAB", "."},
     };
     for (const auto &c : radixCases) {
         PosixLocaleItems items;
@@ -177,7 +181,9 @@ TEST(LocaleSettingsFromItems, SeparatorsAndDesignators) {
     items.pmString = "\xE5\x8D\x88\xE5\xBE\x8C";
     s = LocaleSettingsFromItems(items);
     EXPECT_EQ(s.amDesignator, "am");
-    EXPECT_EQ(s.pmDesignator, "\xE5\x8D\x88\xE5\xBE\x8C");
+    EXPECT_EQ(s.pmDesignator, "pm");  // outside Windows-1252
+    items.pmString = "apr\xC3\xA8s";
+    EXPECT_EQ(LocaleSettingsFromItems(items).pmDesignator, "apr\xC3\xA8s");
 }
 
 // ------------------------------------------------- Windows texts
@@ -207,7 +213,7 @@ TEST(LocaleSettingsFromWindowsItems, ShortDatePictures) {
     const struct {
         const char *picture;
         const char *dateSeparator;  // the date separator item
-        const char *mapped;         // null: the default picture stays
+        const char *mapped;         // null: the default picture
         const char *separator;      // the date separator that results
     } cases[] = {
         {"dd.MM.yyyy", "", "dd/mm/yyyy", "."},
@@ -219,19 +225,21 @@ TEST(LocaleSettingsFromWindowsItems, ShortDatePictures) {
         // The picture's separator is the one its dates show.
         {"dd.MM.yyyy", "-", "dd/mm/yyyy", "."},
         {"yyyy.MM.dd.", ".", "yyyy/mm/dd/", "."},
-        // Quoted text is literal text; two quotes in it stand for one.
+        // Quoted text is literal text; two quotes in it stand for one, and a
+        // quote that is not closed runs to the end.
         {"dd'.'MM'.'yyyy", "", "dd/mm/yyyy", "."},
-        {"yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "",
-         "yyyy\xE5\xB9\xB4m\xE6\x9C\x88"
-         "d\xE6\x97\xA5",
-         "/"},
-        {"dd 'de' MM 'de' yyyy", "", "dd\" de \"mm\" de \"yyyy", "/"},
-        {"dd.MM.yyyy 'o''c'", "", "dd/mm/yyyy\" o'c\"", "."},
-        {"dd.MM.yyyy 'open", "", "dd/mm/yyyy\" open\"", "."},
-        // Without a separator of its own the picture takes the date separator item.
-        {"dd. MM. yyyy", ".", "dd. mm. yyyy", "."},
-        {"dd.MM/yyyy", "", "dd.mm\"/\"yyyy", "/"},
-        {"ddMMyyyy", "", "ddmmyyyy", "/"},
+        {"dd''''MM''''yyyy", "", "dd/mm/yyyy", "'"},
+        {"dd.MM.yyyy'.", "", "dd/mm/yyyy/", "."},
+        // One character followed by blanks: that character is the separator.
+        {"dd. MM. yyyy", "", "dd/ mm/ yyyy", "."},
+        {"yyyy. M. d.", ". ", "yyyy/ m/ d/", "."},
+        // Dates that reading could not take back, or characters outside
+        // Windows-1252, keep the default.
+        {"yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "", nullptr, "/"},
+        {"dd 'de' MM 'de' yyyy", "", nullptr, "/"},
+        {"dd.MM.yyyy 'o''clock'", "", nullptr, "/"},
+        {"dd.MM/yyyy", "", nullptr, "/"},
+        {"ddMMyyyy", "", nullptr, "/"},
         // What a short date picture cannot hold keeps the default.
         {"dddd, d. MMMM yyyy", ".", nullptr, "."},
         {"d. MMM yyyy", "", nullptr, "/"},
@@ -241,8 +249,6 @@ TEST(LocaleSettingsFromWindowsItems, ShortDatePictures) {
         {"dd.MM", "", nullptr, "/"},
         {"dd.MM.yyyy dd", "", nullptr, "/"},
         {"dd' \"'''MM.yyyy", "", nullptr, "/"},
-        // A separator item of more than one character is no separator.
-        {"dd. MM. yyyy", ". ", "dd. mm. yyyy", "/"},
     };
     for (const auto &c : cases) {
         const LocaleSettings s =
@@ -259,11 +265,9 @@ TEST(LocaleSettingsFromWindowsItems, MappedDatePicturesWriteAndReadTheLocalesDat
         const char *dateSeparator;
         const char *text;
     } cases[] = {
-        {"dd.MM.yyyy", ".", "05.03.2026"},
-        {"d/M/yy", "/", "5/3/26"},
-        {"yyyy-MM-dd", "-", "2026-03-05"},
-        {"dd. MM. yyyy", ".", "05. 03. 2026"},
-        {"dd 'de' MM 'de' yyyy", "/", "05 de 03 de 2026"},
+        {"dd.MM.yyyy", ".", "05.03.2026"},       {"d/M/yy", "/", "5/3/26"},
+        {"yyyy-MM-dd", "-", "2026-03-05"},       {"dd. MM. yyyy", ".", "05. 03. 2026"},
+        {"dd 'de' MM 'de' yyyy", "/", "3/5/26"},
     };
     for (const auto &c : cases) {
         const LocaleSettings s =
@@ -279,7 +283,12 @@ TEST(LocaleSettingsFromWindowsItems, SeparatorsFlagsAndDesignators) {
         const char *text;
         const char *separator;  // the decimal or time separator given as text; null: default
     } separators[] = {
-        {",", ","}, {"", nullptr}, {"ab", nullptr}, {"\xD9\xAB", "\xD9\xAB"}, {"\xD9", nullptr},
+        {",", ","},
+        {"", nullptr},
+        {"ab", nullptr},
+        {"\xC2\xB7", "\xC2\xB7"},
+        {"\xD9\xAB", nullptr},  // Arabic decimal separator: outside Windows-1252
+        {"\xD9", nullptr},      // cut off
     };
     for (const auto &c : separators) {
         WindowsLocaleItems items;
@@ -307,15 +316,16 @@ TEST(LocaleSettingsFromWindowsItems, SeparatorsFlagsAndDesignators) {
     }
 
     WindowsLocaleItems items;
-    items.amDesignator = "\xE5\x8D\x88\xE5\x89\x8D";
+    items.amDesignator = "vorm.";
+    items.pmDesignator = "\xE5\x8D\x88\xE5\xBE\x8C";  // outside Windows-1252
     LocaleSettings s = LocaleSettingsFromWindowsItems(items);
-    EXPECT_EQ(s.amDesignator, "\xE5\x8D\x88\xE5\x89\x8D");
+    EXPECT_EQ(s.amDesignator, "vorm.");
     EXPECT_EQ(s.pmDesignator, "pm");
     items.amDesignator = "";
-    items.pmDesignator = "nachm.";
+    items.pmDesignator = "apr\xC3\xA8s";
     s = LocaleSettingsFromWindowsItems(items);
     EXPECT_EQ(s.amDesignator, "am");
-    EXPECT_EQ(s.pmDesignator, "nachm.");
+    EXPECT_EQ(s.pmDesignator, "apr\xC3\xA8s");
 }
 
 }  // namespace

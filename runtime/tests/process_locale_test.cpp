@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 #include "runtime/tests/test_platform.h"
 
@@ -50,6 +51,29 @@ TEST(LocaleSettingsOf, EmptyNameIsTheUsersLocale) {
     EXPECT_EQ(LocaleSettingsOf(""), ProcessLocaleSettings());
 }
 
+TEST(LocaleSettingsOf, EveryInstalledLocaleReadsBackWhatItWrites) {
+    const std::vector<std::string> names = test_platform::InstalledLocaleNames();
+    // The test set-up installs every locale (Debian's locales-all; Windows and
+    // Wine have all of theirs): with only a handful this test would prove little.
+    ASSERT_GE(names.size(), 100u) << "too few locales installed; install locales-all";
+    const double values[] = {
+        46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0,  // 15.12.2026 13:14:15
+        46086 + (1 * 3600 + 2 * 60 + 3) / 86400.0,     // 05.03.2026 01:02:03
+        46371,                                         // 15.12.2026, the date alone
+        46086 + 0.5,                                   // noon
+    };
+    for (const std::string &name : names) {
+        const LocaleSettings s = LocaleSettingsOf(name.c_str());
+        for (const double value : values) {
+            const std::string text = DateTimeText(value, s);
+            EXPECT_EQ(Cp1252ToUtf8(Utf8ToCp1252(text)), text) << name << ": " << text;
+            double back = 0;
+            EXPECT_NO_THROW(back = ReadDateTime(text, s, 2026)) << name << ": " << text;
+            EXPECT_EQ(back, value) << name << ": " << text;
+        }
+    }
+}
+
 // ------------------------------------------------- POSIX locales
 
 TEST(PosixLocaleSettingsOf, GermanLocale) {
@@ -67,6 +91,37 @@ TEST(PosixLocaleSettingsOf, UsLocale) {
     const LocaleSettings s = LocaleSettingsOf("en_US.UTF-8");
     EXPECT_EQ(s, UsSettings());
     EXPECT_EQ(DateTimeText(46371 + 22.0 / 24.0, s), "12/15/2026 10:00:00 PM");
+}
+
+TEST(PosixLocaleSettingsOf, LocalesWithUnusualDatesOrCharacters) {
+    if (OnWindows()) GTEST_SKIP() << "POSIX locale names";
+    const struct {
+        const char *name;
+        const char *text;  // 15.12.2026 13:14:15
+    } cases[] = {
+        {"de_DE.UTF-8", "15.12.2026 13:14:15"},
+        {"sl_SI.UTF-8", "15. 12. 2026 13:14:15"},
+        {"fr_CH.UTF-8", "15. 12. 26 13:14:15"},
+        {"lv_LV.UTF-8", "2026.12.15. 13:14:15"},
+        // A mixed separator: the default picture.
+        {"fo_FO.UTF-8", "12/15/26 13:14:15"},
+        // Characters the edit fields cannot hold: the default picture and
+        // separators; the 24-hour clock stays.
+        {"ja_JP.UTF-8", "12/15/26 13:14:15"},
+        {"ko_KR.UTF-8", "12/15/26 13:14:15"},
+        {"zh_CN.UTF-8", "12/15/26 13:14:15"},
+        {"zh_HK.UTF-8", "12/15/26 pm 01:14:15"},
+    };
+    for (const auto &c : cases) {
+        if (!PosixLocaleInstalled(c.name)) {
+            ADD_FAILURE() << c.name << " is not installed; install locales-all";
+            continue;
+        }
+        EXPECT_EQ(
+            DateTimeText(46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0, LocaleSettingsOf(c.name)),
+            c.text)
+            << c.name;
+    }
 }
 
 // Sets the locale variables for one test and puts the old values back.

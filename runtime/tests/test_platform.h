@@ -5,6 +5,7 @@
 // skipped on the other.
 
 #include <string>
+#include <vector>
 
 namespace qor::test_platform {
 
@@ -15,6 +16,10 @@ void SetVariable(const char *name, const char *value);
 
 // True when the POSIX locale of that name is installed; false on Windows.
 bool PosixLocaleInstalled(const char *name);
+
+// The names of the locales this system knows, as LocaleSettingsOf takes them:
+// `locale -a` on POSIX systems, EnumSystemLocalesEx on Windows.
+std::vector<std::string> InstalledLocaleNames();
 
 // The C library's name for a German locale, with a decimal comma.
 const char *GermanCLocaleName();

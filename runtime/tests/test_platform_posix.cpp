@@ -1,4 +1,5 @@
 #include <locale.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "runtime/tests/test_platform.h"
@@ -22,6 +23,20 @@ bool PosixLocaleInstalled(const char *name) {
     if (locale == locale_t{}) return false;
     freelocale(locale);
     return true;
+}
+
+std::vector<std::string> InstalledLocaleNames() {
+    std::vector<std::string> names;
+    FILE *pipe = popen("locale -a 2>/dev/null", "r");
+    if (pipe == nullptr) return names;
+    char line[256];
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        if (!name.empty()) names.push_back(name);
+    }
+    pclose(pipe);
+    return names;
 }
 
 const char *GermanCLocaleName() {

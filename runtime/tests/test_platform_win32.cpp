@@ -18,6 +18,17 @@ bool PosixLocaleInstalled(const char *) {
     return false;
 }
 
+std::vector<std::string> InstalledLocaleNames() {
+    std::vector<std::string> names;
+    EnumSystemLocalesEx(
+        [](LPWSTR name, DWORD, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<std::string> *>(list)->push_back(Utf8FromWide(name));
+            return TRUE;
+        },
+        LOCALE_ALL, reinterpret_cast<LPARAM>(&names), nullptr);
+    return names;
+}
+
 const char *GermanCLocaleName() {
     return "German_Germany.1252";
 }

@@ -107,6 +107,13 @@ QDateTime ParseGerman(const QString &text) {
 
 }  // namespace
 
+// A settings file with the recent targets 1:1 (oldest) to count:1.
+QByteArray RecentTargetsIni(int count) {
+    QByteArray ini = "[Recent]\r\n";
+    for (int i = 1; i <= count; ++i) ini += QString::asprintf("%02d=%d:1\r\n", i, i).toLatin1();
+    return ini;
+}
+
 class TestForm1 : public QObject {
     Q_OBJECT
 
@@ -733,6 +740,59 @@ class TestForm1 : public QObject {
         QCOMPARE(rows.last(), "11:1");
         QCOMPARE(ComboRows("ComboBox2").first(), "11:1");
         QCOMPARE(Combo("ComboBox2")->currentIndex(), 0);
+    }
+
+    // Recording a target never moves the user's selection in "letzte Ziele":
+    // "aus Liste entfernen" then removes what the user chose, or nothing.
+    void recordingKeepsTheTargetListSelection() {
+        Start(RecentTargetsIni(10));  // 1:1 (oldest) to 10:1
+        PrepareMarch("11", "1");
+        Check("RadioButton3");
+        ClickRow("ListBox2", 0);
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>{0});
+        Click("Button3");  // an eleventh drops the selected oldest entry
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>());
+        Click("Button6");
+        QStringList expected;
+        for (int i = 2; i <= 11; ++i) expected << QString::asprintf("%d:1", i);
+        QCOMPARE(ListRows("ListBox2"), expected);
+
+        ClickRow("ListBox2", 4);  // the fifth, 6:1
+        Set("Edit3", "12");
+        Click("Button3");  // a twelfth drops 2:1; 6:1 stays selected a row higher
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>{3});
+        Click("Button6");
+        expected.removeFirst();
+        expected.removeOne("6:1");
+        expected << "12:1";
+        QCOMPARE(ListRows("ListBox2"), expected);
+    }
+
+    // With nothing selected, nothing is selected after recording, also when the
+    // list holds a current entry only because the user tabbed into it.
+    void recordingSelectsNothingInTheTargetList() {
+        Start(RecentTargetsIni(10));
+        QListView *list = List("ListBox2");
+        ShowPage(list);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().row(), 0);  // tabbing makes the first entry current
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>());
+        PrepareMarch("11", "1");
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>());
+        Click("Button6");
+        QCOMPARE(ListRows("ListBox2").size(), 10);
+        QCOMPARE(ListRows("ListBox2").first(), "2:1");
+        Set("Edit3", "12");
+        Click("Button3");  // nothing current or selected at all
+        QCOMPARE(SelectedRows("ListBox2"), QList<int>());
+        Click("Button6");
+        QCOMPARE(ListRows("ListBox2").size(), 10);
+        QCOMPARE(ListRows("ListBox2").first(), "3:1");
     }
 
     // The locale is read again when it changes: texts follow the new one.

@@ -1,0 +1,179 @@
+#include "runtime/locale_settings.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/cp1252.h"
+#include "runtime/datetime.h"
+#include "runtime/failure.h"
+
+namespace qor {
+
+namespace {
+
+// Text the edit fields can hold: Windows-1252 characters, no line breaks and
+// no null character.
+bool IsFieldText(std::string_view text) {
+    return text.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos &&
+           Cp1252ToUtf8(Utf8ToCp1252(text)) == text;
+}
+
+bool IsOneFieldCharacter(std::string_view text) {
+    return IsFieldText(text) && Utf8ToCp1252(text).size() == 1;
+}
+
+bool IsFieldLetter(char c) {
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower == 'd' || lower == 'm' || lower == 'y';
+}
+
+// A short date picture as a run of day, month or year letters or the text
+// written between them ("/" already replaced by the date separator).
+struct PicturePart {
+    bool field = false;
+    std::string text;
+};
+
+std::vector<PicturePart> PartsOf(const std::string &picture, const std::string &separator) {
+    std::vector<PicturePart> parts;
+    const auto literal = [&parts](std::string_view text) {
+        if (parts.empty() || parts.back().field) parts.push_back(PicturePart{});
+        parts.back().text += text;
+    };
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = picture.find(c, i + 1);
+            const std::size_t end = close == std::string::npos ? picture.size() : close;
+            literal(std::string_view(picture).substr(i + 1, end - i - 1));
+            i = close == std::string::npos ? end : close + 1;
+        } else if (c == '/') {
+            literal(separator);
+            ++i;
+        } else if (IsFieldLetter(c)) {
+            std::size_t run = 1;
+            while (i + run < picture.size() && (picture[i + run] | 0x20) == (c | 0x20)) ++run;
+            parts.push_back(PicturePart{true, picture.substr(i, run)});
+            i += run;
+        } else {
+            literal(std::string_view(&picture[i], 1));
+            ++i;
+        }
+    }
+    return parts;
+}
+
+// The first UTF-8 character of text and what follows it.
+std::size_t FirstCharacterLength(std::string_view text) {
+    std::size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return length;
+}
+
+// Day, month and year with one character between them, each followed by
+// blanks or not, and the same after the year or nothing: written with "/" for
+// that character, which becomes the date separator.
+void TakeSeparatorFromPicture(LocaleSettings &settings) {
+    const std::vector<PicturePart> parts =
+        PartsOf(settings.shortDatePicture, settings.dateSeparator);
+    if (parts.size() < 5 || parts.size() > 6 || !parts[0].field) return;
+    std::string separator;
+    std::string picture;
+    std::string letters;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PicturePart &part = parts[i];
+        if (part.field) {
+            if (i % 2 != 0) return;
+            letters += static_cast<char>(part.text[0] | 0x20);
+            picture += part.text;
+            continue;
+        }
+        const std::size_t length = FirstCharacterLength(part.text);
+        const std::string_view first = std::string_view(part.text).substr(0, length);
+        const std::string_view blanks = std::string_view(part.text).substr(length);
+        if (first == " " || blanks.find_first_not_of(' ') != std::string_view::npos) return;
+        if (!separator.empty() && first != separator) return;
+        separator = first;
+        picture += '/';
+        picture += blanks;
+    }
+    if (letters.size() != 3 || letters.find('d') == std::string::npos ||
+        letters.find('m') == std::string::npos || letters.find('y') == std::string::npos) {
+        return;
+    }
+    settings.shortDatePicture = picture;
+    settings.dateSeparator = separator;
+}
+
+// Days since the epoch of 15 December 2026 and 5 March 2026: a day that cannot
+// be a month and one that can, so that an order read wrongly shows.
+constexpr int kProbeDays[] = {46371, 46086};
+// A current year other than the probes' year: a date without its year reads
+// back as a different day. Two-digit years still come back within 1950 to 2049.
+constexpr int kReadingYear = 2000;
+// Morning and afternoon, and the hours written as 12 on a 12-hour clock.
+constexpr long long kProbeTimes[] = {
+    ((1 * 60 + 2) * 60 + 3) * 1000LL,    ((13 * 60 + 14) * 60 + 15) * 1000LL,
+    ((0 * 60 + 20) * 60 + 30) * 1000LL,  ((12 * 60 + 40) * 60 + 50) * 1000LL,
+    ((23 * 60 + 59) * 60 + 59) * 1000LL,
+};
+
+bool ReadsBack(DateTime value, const LocaleSettings &settings) {
+    try {
+        const std::string text = DateTimeText(value, settings);
+        return IsFieldText(text) && ReadDateTime(text, settings, kReadingYear) == value;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+bool DatesReadBack(const LocaleSettings &settings) {
+    if (!IsFieldText(settings.shortDatePicture)) return false;
+    for (const int day : kProbeDays) {
+        if (!ReadsBack(day, settings)) return false;
+    }
+    return true;
+}
+
+bool TimesReadBack(const LocaleSettings &settings) {
+    for (const int day : kProbeDays) {
+        for (const long long ms : kProbeTimes) {
+            if (!ReadsBack(day + static_cast<double>(ms) / 86'400'000.0, settings)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+LocaleSettings CheckedLocaleSettings(LocaleSettings settings) {
+    const LocaleSettings defaults;
+    for (std::string LocaleSettings::*separator :
+         {&LocaleSettings::decimalSeparator, &LocaleSettings::dateSeparator,
+          &LocaleSettings::timeSeparator}) {
+        if (!IsOneFieldCharacter(settings.*separator)) settings.*separator = defaults.*separator;
+    }
+    for (std::string LocaleSettings::*designator :
+         {&LocaleSettings::amDesignator, &LocaleSettings::pmDesignator}) {
+        if (!IsFieldText(settings.*designator)) settings.*designator = defaults.*designator;
+    }
+
+    TakeSeparatorFromPicture(settings);
+    if (!IsOneFieldCharacter(settings.dateSeparator) || !DatesReadBack(settings)) {
+        settings.shortDatePicture = defaults.shortDatePicture;
+        settings.dateSeparator = defaults.dateSeparator;
+    }
+    if (TimesReadBack(settings)) return settings;
+    settings.timeSeparator = defaults.timeSeparator;
+    settings.amDesignator = defaults.amDesignator;
+    settings.pmDesignator = defaults.pmDesignator;
+    if (TimesReadBack(settings)) return settings;
+    return defaults;
+}
+
+}  // namespace qor

@@ -1,0 +1,150 @@
+#include "runtime/locale_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/datetime.h"
+
+namespace qor {
+namespace {
+
+LocaleSettings German() {
+    LocaleSettings s;
+    s.decimalSeparator = ",";
+    s.dateSeparator = ".";
+    s.shortDatePicture = "dd/mm/yyyy";
+    s.hourLeadingZero = true;
+    s.clock24 = true;
+    return s;
+}
+
+constexpr double k15Dec2026At131415 = 46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0;
+
+TEST(CheckedLocaleSettings, SettingsThatReadBackStayAsTheyAre) {
+    LocaleSettings yearFirst;
+    yearFirst.dateSeparator = "-";
+    yearFirst.shortDatePicture = "yyyy/mm/dd";
+    yearFirst.designatorFirst = true;
+    yearFirst.amDesignator = "vorm.";
+    yearFirst.pmDesignator = "nachm.";
+    for (const LocaleSettings &s : {LocaleSettings{}, German(), yearFirst}) {
+        EXPECT_EQ(CheckedLocaleSettings(s), s) << s.shortDatePicture;
+    }
+}
+
+TEST(CheckedLocaleSettings, ShortDatePictures) {
+    const struct {
+        const char *picture;
+        const char *separator;
+        const char *checkedPicture;
+        const char *checkedSeparator;
+        const char *text;  // 15.12.2026 written by the checked settings
+    } cases[] = {
+        {"dd/mm/yyyy", ".", "dd/mm/yyyy", ".", "15.12.2026"},
+        {"d/m/yy", "-", "d/m/yy", "-", "15-12-26"},
+        // One character and blanks between the fields: that character is the separator.
+        {"dd. mm. yyyy", "/", "dd/ mm/ yyyy", ".", "15. 12. 2026"},
+        {"d. m. yy", "/", "d/ m/ yy", ".", "15. 12. 26"},
+        {"yyyy. mm. dd.", "/", "yyyy/ mm/ dd/", ".", "2026. 12. 15."},
+        {"dd.mm.yyyy", "/", "dd/mm/yyyy", ".", "15.12.2026"},
+        {"dd.  MM.  yyyy", "-", "dd/  MM/  yyyy", ".", "15.  12.  2026"},
+        {"dd'-'mm'-'yyyy", "/", "dd/mm/yyyy", "-", "15-12-2026"},
+        {"dd/ mm/ yyyy", ".", "dd/ mm/ yyyy", ".", "15. 12. 2026"},
+        // Texts that reading could not take back: the default picture and separator.
+        {"dd\"/\"mm-yyyy", "/", "m/d/yy", "/", "12/15/26"},
+        {"dd.mm/yyyy", "/", "m/d/yy", "/", "12/15/26"},
+        {"dd\" de \"mm\" de \"yyyy", "/", "m/d/yy", "/", "12/15/26"},
+        {"ddmmyyyy", "/", "m/d/yy", "/", "12/15/26"},
+        {"dd/mm", ".", "m/d/yy", "/", "12/15/26"},
+        {"dd/mm/yyyy dd", ".", "m/d/yy", "/", "12/15/26"},
+        {"dd/mm/yyyy' r.'", ".", "m/d/yy", "/", "12/15/26"},
+        {"'Tag' dd/mm/yyyy", ".", "m/d/yy", "/", "12/15/26"},
+        {"dd/mm/yyyy", "1", "m/d/yy", "/", "12/15/26"},
+        // Characters outside Windows-1252.
+        {"yyyy\xE5\xB9\xB4mm\xE6\x9C\x88"
+         "dd\xE6\x97\xA5",
+         "/", "m/d/yy", "/", "12/15/26"},
+        {"dd/mm/yyyy", "\xE2\x80\xA4", "dd/mm/yyyy", "/", "15/12/2026"},  // one dot leader
+        {"dd\xE2\x80\xA4mm\xE2\x80\xA4yyyy", "/", "m/d/yy", "/", "12/15/26"},
+        // A Windows-1252 character beyond ASCII is kept.
+        {"dd/mm/yyyy", "\xC2\xB7", "dd/mm/yyyy", "\xC2\xB7",
+         "15\xC2\xB7"
+         "12\xC2\xB7"
+         "2026"},
+    };
+    for (const auto &c : cases) {
+        LocaleSettings s = German();
+        s.shortDatePicture = c.picture;
+        s.dateSeparator = c.separator;
+        const LocaleSettings checked = CheckedLocaleSettings(s);
+        EXPECT_EQ(checked.shortDatePicture, c.checkedPicture) << c.picture;
+        EXPECT_EQ(checked.dateSeparator, c.checkedSeparator) << c.picture;
+        EXPECT_EQ(DateTimeText(46371, checked), c.text) << c.picture;
+        EXPECT_EQ(ReadDateTime(c.text, checked, 2026), 46371) << c.picture;
+    }
+}
+
+TEST(CheckedLocaleSettings, SeparatorsAndDesignatorsTheFieldsCannotHoldTakeTheirDefaults) {
+    const struct {
+        const char *what;
+        std::string LocaleSettings::*item;
+        const char *value;
+        const char *checked;
+    } cases[] = {
+        {"Arabic decimal separator", &LocaleSettings::decimalSeparator, "\xD9\xAB", "."},
+        {"two characters", &LocaleSettings::decimalSeparator, ",,", "."},
+        {"empty", &LocaleSettings::decimalSeparator, "", "."},
+        {"cut UTF-8", &LocaleSettings::decimalSeparator, "\xC2", "."},
+        {"a Windows-1252 character", &LocaleSettings::decimalSeparator, "\xC2\xB7", "\xC2\xB7"},
+        {"time separator of three bytes", &LocaleSettings::timeSeparator, "\xEA\x9E\x89", ":"},
+        {"time separator h", &LocaleSettings::timeSeparator, "h", "h"},
+        {"Japanese afternoon", &LocaleSettings::pmDesignator, "\xE5\x8D\x88\xE5\xBE\x8C", "pm"},
+        {"Korean morning", &LocaleSettings::amDesignator, "\xEC\x98\xA4\xEC\xA0\x84", "am"},
+        {"designator with a line break", &LocaleSettings::amDesignator, "a\nm", "am"},
+        {"a designator in Windows-1252", &LocaleSettings::amDesignator, "vorm.", "vorm."},
+        {"designator with an accent", &LocaleSettings::pmDesignator, "apr\xC3\xA8s",
+         "apr\xC3\xA8s"},
+    };
+    for (const auto &c : cases) {
+        LocaleSettings s;
+        s.*c.item = c.value;
+        EXPECT_EQ(CheckedLocaleSettings(s).*c.item, c.checked) << c.what;
+    }
+}
+
+TEST(CheckedLocaleSettings, TimesThatWouldNotReadBackTakeTheDefaults) {
+    const struct {
+        const char *what;
+        bool clock24;
+        bool designatorFirst;
+        const char *timeSeparator;
+        const char *am;
+        const char *pm;
+        const char *text;  // 15.12.2026 13:14:15 written by the checked settings
+    } cases[] = {
+        {"one designator for both", false, false, ":", "x", "x", "15.12.2026 01:14:15 pm"},
+        {"no designators", false, false, ":", "", "", "15.12.2026 01:14:15 pm"},
+        {"a digit as the separator", true, false, "5", "am", "pm", "15.12.2026 13:14:15"},
+        {"after the seconds, the decimal separator first", false, false, ":", ",v", ",n",
+         "15.12.2026 01:14:15 pm"},
+        // Odd, but read back all the same: kept.
+        {"digits as designators", false, true, ":", "1", "2", "15.12.2026 2 01:14:15"},
+        {"designators that read", false, true, ".", "a", "p", "15.12.2026 p 01.14.15"},
+    };
+    for (const auto &c : cases) {
+        LocaleSettings s = German();
+        s.clock24 = c.clock24;
+        s.designatorFirst = c.designatorFirst;
+        s.timeSeparator = c.timeSeparator;
+        s.amDesignator = c.am;
+        s.pmDesignator = c.pm;
+        const LocaleSettings checked = CheckedLocaleSettings(s);
+        EXPECT_EQ(DateTimeText(k15Dec2026At131415, checked), c.text) << c.what;
+        EXPECT_EQ(ReadDateTime(c.text, checked, 2026), k15Dec2026At131415) << c.what;
+        EXPECT_EQ(checked.shortDatePicture, "dd/mm/yyyy") << c.what;  // the date is left alone
+    }
+}
+
+}  // namespace
+}  // namespace qor
