@@ -1,15 +1,10 @@
 #include "places/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <system_error>
+#include <functional>
+#include <optional>
 
 #include "runtime/cp1252.h"
 #include "runtime/failure.h"
@@ -20,36 +15,12 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;  // Ctrl-Z at the start of a line ends the file
 constexpr std::string_view kRecentHead = "[Recent]";
+constexpr std::string_view kListsNotSaved =
+    ". Die Listen wurden nicht gespeichert, die Datei bleibt unverändert";
 
-// A failed system call inside this file; the public functions turn it into a
-// Failure with the German message.
-struct IoError {
-    int number;
-};
-
-[[noreturn]] void Raise(int number) {
-    throw IoError{number};
+[[noreturn]] void Refuse() {
+    throw FileError{kFileAccessDenied, 0};
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports a failure of the close itself.
-    void Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) Raise(errno);
-    }
-
-  private:
-    int fd_;
-};
 
 void HandleLine(std::string_view line, bool &inRecent, const SettingsSink &sink) {
     if (line == kRecentHead) {
@@ -79,139 +50,84 @@ void AppendSection(std::string &out, const std::vector<std::string> &entries) {
     }
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            Raise(errno);
-        }
-        if (written == 0) Raise(ENOSPC);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+std::size_t ContentHash(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
 }
 
-// Reads the whole file. A failure after some bytes leaves them in bytes.
-// Returns false when there is no file (or a directory) of that name.
-bool ReadWholeFile(const std::string &path, std::string &bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return false;
-        Raise(errno);
-    }
-    Descriptor file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) Raise(errno);
-    if (S_ISDIR(info.st_mode)) return false;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            Raise(errno);
-        }
-        if (count == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return true;
+std::string Quoted(const std::string &name) {
+    return "„" + name + "“";
 }
 
-// Follows symbolic links from path to the name they finally lead to, which
-// need not exist yet.
-std::string ResolveLinks(const std::string &path) {
-    namespace fs = std::filesystem;
-    fs::path current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return current.string();
-        }
-        std::error_code error;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) Raise(error.value());
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    Raise(ELOOP);
+std::string FolderOf(const std::string &path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
 }
 
-// Opens a new file beside target, under a name nobody uses, created with the
-// usual permissions less the umask.
-int CreateTemporaryBeside(const std::string &target, std::string &temporaryName) {
-    namespace fs = std::filesystem;
-    const fs::path targetPath = target;
-    const fs::path directory = targetPath.parent_path();
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-        const std::string name = "." + targetPath.filename().string() + ".tmp" +
-                                 std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-                                 "-" + std::to_string(tick % 1000000);
-        temporaryName = (directory / name).string();
-        const int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) Raise(errno);
-    }
-    Raise(EEXIST);
+// The prefix of the temporary files that saves of target make beside it.
+std::string TemporaryPrefix(const std::string &target) {
+    return "." + std::filesystem::path(target).filename().string() + ".tmp";
 }
 
-void SyncDirectoryOf(const std::string &path) {
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (directory.empty()) directory = ".";
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: the rename has happened either way
-    ::close(fd);
+// Reads the regular file at path, no further than the size it had when
+// opened. Returns its stamp; kind None (and no bytes) when there is nothing of
+// that name or a directory. A failure keeps in bytes what was read before it.
+FileStamp ReadRegularFile(const std::string &path, std::string &bytes) {
+    InputFile file(path);
+    const FileStamp &stamp = file.stamp();
+    if (stamp.kind == FileKind::None || stamp.kind == FileKind::Directory) return {};
+    if (stamp.kind != FileKind::Regular) Refuse();
+    // One byte more than the size shows a file that grew meanwhile (and makes
+    // files that report no size fail as they would); it is not taken.
+    file.ReadUpTo(bytes, stamp.size + 1);
+    if (bytes.size() > stamp.size) bytes.resize(static_cast<std::size_t>(stamp.size));
+    return stamp;
 }
 
-// Writes bytes as the new content of the file at path.
+// Writes bytes as the new content of target, the name links lead to, which
+// holds what now describes.
 //
 // A regular file (or a name not yet taken) is replaced atomically: the bytes
-// go to a new file in the same directory, which is flushed to disk and then
-// renamed over the old one, so a failure leaves the old file whole. A
-// symbolic link is followed and the file it leads to is replaced; the link
-// stays. Anything else that is not a directory (a device, a pipe) cannot be
-// renamed over and is written in place.
-void ReplaceFile(const std::string &path, std::string_view bytes) {
-    const std::string target = ResolveLinks(path);
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) Raise(errno);
-    if (exists && S_ISDIR(info.st_mode)) Raise(EISDIR);
-
-    if (exists && !S_ISREG(info.st_mode)) {
-        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) Raise(errno);
-        Descriptor file(fd);
-        WriteAll(fd, bytes);
-        file.Close();
-        return;
-    }
+// go to a new file in the same folder, which is flushed to disk and then
+// renamed over the old one, so a failure leaves the old file whole. A folder
+// that refuses the new file gets an existing regular file written in place.
+void ReplaceRegularFile(const std::string &target, std::string_view bytes, const FileStamp &now) {
+    if (now.kind == FileKind::Directory || now.kind == FileKind::Other) Refuse();
+    const bool exists = now.kind == FileKind::Regular;
     // A file the user made read-only stays protected, as it would be if it
     // were opened for writing.
-    if (exists && ::access(target.c_str(), W_OK) != 0) Raise(errno);
+    if (exists && !MayWrite(target)) Refuse();
 
-    std::string temporary;
-    Descriptor file(CreateTemporaryBeside(target, temporary));
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TemporaryPrefix(target);
+    RemoveAbandonedFiles(folder, prefix);
+    std::optional<NewFile> temporary;
     try {
-        if (exists) {
-            // Keep the old file's permissions and, where allowed, its owner.
-            if (::fchmod(file.get(), info.st_mode & 07777) != 0) Raise(errno);
-            if (::fchown(file.get(), info.st_uid, info.st_gid) != 0) {
-                // Not the owner: the new file keeps ours.
-            }
-        }
-        WriteAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0 && errno != EINVAL) Raise(errno);
-        file.Close();
-        if (::rename(temporary.c_str(), target.c_str()) != 0) Raise(errno);
-    } catch (const IoError &) {
-        ::unlink(temporary.c_str());
-        throw;
+        temporary.emplace(folder, prefix);
+    } catch (const FileError &error) {
+        if (error.entry != kFileAccessDenied || !exists) throw;
+        OverwriteFile(target, bytes, now);
+        return;
     }
-    SyncDirectoryOf(target);
+    if (exists) temporary->TakeModeOf(target);
+    temporary->Write(bytes);
+    temporary->RenameOver(target);
+}
+
+// Keeps bytes, the version of target somebody else saved, under a name that
+// no file has: target + "." + local time + ".bak", with "-2", "-3" ... added
+// when that is taken. Returns the name.
+std::string KeepOtherVersion(const std::string &target, std::string_view bytes) {
+    const std::string stem = target + "." + LocalTimeForFileName();
+    for (int number = 1; number < 1000; ++number) {
+        const std::string name =
+            stem + (number == 1 ? std::string() : "-" + std::to_string(number)) + ".bak";
+        NewFile copy(name);
+        if (!copy.created()) continue;
+        copy.Write(bytes);
+        copy.Keep();
+        return name;
+    }
+    throw FileError{kFileAccessDenied, 0};
 }
 
 }  // namespace
@@ -248,68 +164,115 @@ std::string FormatSettings(const std::vector<std::string> &castles,
     return out;
 }
 
-bool LoadSettings(const std::string &path, const SettingsSink &sink) {
+bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen) {
     std::string bytes;
+    FileStamp stamp;
     try {
-        if (!ReadWholeFile(path, bytes)) return false;
-    } catch (const IoError &error) {
+        stamp = ReadRegularFile(path, bytes);
+    } catch (const FileError &error) {
         // What was read before the failure counts, up to its last whole line.
         const std::size_t lastLineFeed = bytes.rfind('\n');
         if (lastLineFeed != std::string::npos) {
             ParseSettings(std::string_view(bytes).substr(0, lastLineFeed + 1), sink);
         }
-        throw Failure(IoFailureMessage(error.number));
+        throw Failure(FileFailureMessage(error));
     }
     ParseSettings(bytes, sink);
-    return true;
+    if (seen != nullptr) *seen = {true, stamp, ContentHash(bytes)};
+    return stamp.kind == FileKind::Regular;
 }
 
-void SaveSettings(const std::string &path, const std::vector<std::string> &castles,
-                  const std::vector<std::string> &targets) {
+std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
+                         const std::vector<std::string> &targets, const SettingsSeen *seen) {
+    const std::string bytes = FormatSettings(castles, targets);
+    std::string target;
+    FileStamp now;
     try {
-        ReplaceFile(path, FormatSettings(castles, targets));
-    } catch (const IoError &error) {
-        throw Failure(IoFailureMessage(error.number));
+        target = ResolveLinks(path);
+        now = StampOf(target);
+    } catch (const FileError &error) {
+        throw Failure(FileFailureMessage(error));
     }
+
+    // Somebody else saved the file since it was read: that version is kept
+    // beside it, unless nothing of it would be lost.
+    std::string kept;
+    if (seen != nullptr && seen->loaded && now.kind == FileKind::Regular && now != seen->stamp) {
+        try {
+            std::string other;
+            now = ReadRegularFile(target, other);
+            if (now.kind == FileKind::Regular && ContentHash(other) != seen->contentHash &&
+                other != bytes) {
+                kept = KeepOtherVersion(target, other);
+            }
+        } catch (const FileError &error) {
+            throw Failure(Quoted(path) +
+                          " wurde inzwischen von einem anderen Fenster oder Programm geändert, "
+                          "und diese Fassung konnte nicht gesichert werden: " +
+                          FileFailureMessage(error) + std::string(kListsNotSaved));
+        }
+    }
+    try {
+        ReplaceRegularFile(target, bytes, now);
+    } catch (const FileError &error) {
+        throw Failure(FileFailureMessage(error));
+    }
+    return kept;
 }
 
 void BackupSettings(const std::string &path) {
     const std::string backup = path + ".bak";
+    std::string bytes;
     try {
-        std::string bytes;
-        if (!ReadWholeFile(path, bytes)) Raise(ENOENT);
-        ReplaceFile(backup, bytes);
-    } catch (const IoError &error) {
-        throw Failure("Sicherungskopie „" + backup +
-                      "“ konnte nicht angelegt werden: " + IoFailureMessage(error.number));
+        if (ReadRegularFile(path, bytes).kind == FileKind::None) {
+            throw FileError{kFileNotFound, 0};
+        }
+    } catch (const FileError &error) {
+        throw Failure(Quoted(path) + " konnte nicht gelesen werden: " + FileFailureMessage(error) +
+                      std::string(kListsNotSaved));
+    }
+    try {
+        const std::string target = ResolveLinks(backup);
+        ReplaceRegularFile(target, bytes, StampOf(target));
+    } catch (const FileError &error) {
+        throw Failure("Von " + Quoted(path) + " konnte keine Sicherungskopie " + Quoted(backup) +
+                      " angelegt werden: " + FileFailureMessage(error) +
+                      std::string(kListsNotSaved));
+    }
+}
+
+std::string OtherVersionKeptNotice(const std::string &path, const std::string &keptName) {
+    return Quoted(path) +
+           " wurde seit dem Start von einem anderen Fenster oder Programm geändert. Diese "
+           "Fassung liegt jetzt in " +
+           Quoted(keptName) + ", gespeichert wurden die Listen dieses Fensters.";
+}
+
+std::string SharedFileWarning(const std::string &path) {
+    return "Ein anderes Fenster dieses Programms benutzt schon " + Quoted(path) +
+           " in diesem Ordner. Wer zuletzt schließt, ersetzt die Datei; die Fassung des "
+           "anderen Fensters bleibt dann als Sicherungskopie daneben erhalten.";
+}
+
+std::string FileFailureMessage(const FileError &error) {
+    switch (error.entry) {
+        case kFileNotFound:
+            return "Datei nicht gefunden";
+        case kBadFileName:
+            return "Ungültiger Dateiname";
+        case kTooManyOpenFiles:
+            return "Zu viele geöffnete Dateien";
+        case kFileAccessDenied:
+            return "Dateizugriff verweigert";
+        case kDiskFull:
+            return "Zu wenig Speicherplatz";
+        default:
+            return "E/A-Fehler " + std::to_string(error.system);
     }
 }
 
 std::string IoFailureMessage(int errorNumber) {
-    switch (errorNumber) {
-        case ENOENT:
-            return "Datei nicht gefunden";
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-        case EINVAL:
-            return "Ungültiger Dateiname";
-        case EMFILE:
-        case ENFILE:
-            return "Zu viele geöffnete Dateien";
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-        case ETXTBSY:
-            return "Dateizugriff verweigert";
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return "Zu wenig Speicherplatz";
-        default:
-            return "E/A-Fehler " + std::to_string(errorNumber);
-    }
+    return FileFailureMessage(FileErrorOf(errorNumber));
 }
 
 }  // namespace qor

@@ -2,10 +2,13 @@
 // The settings file "qor.ini": castle entries and recent targets, Windows-1252,
 // lines ending in CR LF.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "places/file_system.h"
 
 namespace qor {
 
@@ -24,23 +27,51 @@ void ParseSettings(std::string_view bytes, const SettingsSink &sink);
 std::string FormatSettings(const std::vector<std::string> &castles,
                            const std::vector<std::string> &targets);
 
+// What a load saw of the file, so that the save can tell whether somebody
+// else changed it since.
+struct SettingsSeen {
+    bool loaded = false;  // false: no load has finished, the save checks nothing
+    FileStamp stamp;      // kind None when there was no file
+    std::size_t contentHash = 0;
+};
+
 // Reads the file at path. Returns false when there is no such file (a
-// directory of that name counts as none). A file that cannot be opened or
-// read raises a Failure with the German input/output message, after the sink
-// has received what was read before.
-bool LoadSettings(const std::string &path, const SettingsSink &sink);
+// directory of that name counts as none). Only a regular file is read, and no
+// further than the size it had when opened; anything else at that name (a
+// pipe, a device) fails at once. A file that cannot be opened or read raises a
+// Failure with the German input/output message, after the sink has received
+// the whole lines read before. A load that succeeds fills seen.
+bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen = nullptr);
 
 // Replaces the file at path atomically (a new file beside it, renamed over it);
-// a failure leaves the earlier file whole and raises a Failure. A symbolic
-// link is followed and the file it leads to is replaced, the link stays; a
-// device or pipe at that place is written directly; a directory in the way
-// fails with "Dateizugriff verweigert", as does a read-only file.
-void SaveSettings(const std::string &path, const std::vector<std::string> &castles,
-                  const std::vector<std::string> &targets);
+// a failure leaves the earlier file whole and raises a Failure. Earlier
+// temporary files of killed saves are removed on the way.
+// - A symbolic link is followed and the file it leads to is replaced; the link stays.
+// - Only a regular file is replaced: a directory, pipe or device in the way
+//   fails with "Dateizugriff verweigert" and is left alone, as is a read-only file.
+// - A folder that refuses new files gets the file written in place, when it
+//   is a regular file that may be written.
+// - Given what a load saw, a file that somebody else changed since (or made,
+//   where there was none) is first kept under a new name beside it: the
+//   result is that name, "" when nothing had to be kept. Without that copy
+//   nothing is saved.
+std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
+                         const std::vector<std::string> &targets,
+                         const SettingsSeen *seen = nullptr);
 
-// Copies the file at path byte for byte to path + ".bak", replacing an earlier
-// copy the same atomic way. Raises a Failure that names the copy and the cause.
+// After a failed load: copies the file at path byte for byte to path + ".bak",
+// replacing an earlier copy the same way SaveSettings replaces files. Raises a
+// Failure that names the file, the cause and that the lists were not saved.
 void BackupSettings(const std::string &path);
+
+// The notice after a save that kept another version under keptName.
+std::string OtherVersionKeptNotice(const std::string &path, const std::string &keptName);
+
+// The warning at the start of a second window on the same file.
+std::string SharedFileWarning(const std::string &path);
+
+// The German message of a failed file operation, by the file error table.
+std::string FileFailureMessage(const FileError &error);
 
 // The German message for a system error number (errno), by the file error table.
 std::string IoFailureMessage(int errorNumber);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
-# only what is missing. Usage: deps.sh [build|test|start|fuzz]...
+# only what is missing. Usage: deps.sh [build|test|start|fuzz|bench|package|icons]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
@@ -11,6 +11,7 @@ declare -A extra=(
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
+    [icons]="librsvg2-bin"
 )
 
 wanted=("${build[@]}")

@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,22 +14,27 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTimer>
 #include <QValidator>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "access_aids.h"
 #include "calc/march.h"
+#include "coordinate_paste.h"
 #include "entry_list_model.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
+#include "reminder_tray.h"
 #include "runtime/cp1252.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
 #include "runtime/number_text.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/save_guard.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -166,10 +173,22 @@ class TForm1::Page : public qor::MarchPage {
     TForm1 &form_;
 };
 
+// The window icons, compiled into the program (outside any namespace, as Qt requires).
+static void LoadIcons() {
+    Q_INIT_RESOURCE(qor);
+}
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
+    qor::NameChoosersByAccessibleName();
     ui->setupUi(this);
     move(199, 107);
+    LoadIcons();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qor/icons/qor-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
     // The report and the about text have eight lines each and no scroll bars: a
     // narrow margin and a slightly smaller line (the window font has a wide line
     // gap) let all eight show.
@@ -193,6 +212,8 @@ TForm1::TForm1(QWidget *parent)
     ui->ComboBox2->setModel(newestFirst_);
     for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) {
         chooser->setItemDelegate(new StartOfEntryDelegate(chooser));
+        // The drop-down shows eight entries; a scroll bar tells of the rest.
+        chooser->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     for (QListView *list : {ui->ListBox1, ui->ListBox2}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -204,6 +225,20 @@ TForm1::TForm1(QWidget *parent)
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
+    // Each timing group is one tab stop; the results and the about text stay
+    // disabled but legible.
+    new qor::OptionGroupTabStop({ui->RadioButton1, ui->RadioButton2}, this);
+    new qor::OptionGroupTabStop({ui->RadioButton3, ui->RadioButton4, ui->RadioButton5}, this);
+    for (QWidget *field : {static_cast<QWidget *>(ui->Edit8), static_cast<QWidget *>(ui->Edit10),
+                           static_cast<QWidget *>(ui->Memo2)}) {
+        qor::KeepDisabledTextLegible(field);
+    }
+    qor::KeepFramesWhole({ui->ListBox1, ui->ListBox2, ui->Memo1, ui->Memo2});
+    auto *paste = new CoordinatePaste(this);
+    paste->AddPair(ui->Edit1, ui->Edit2);
+    paste->AddPair(ui->Edit3, ui->Edit4);
+    paste->AddPair(ui->Edit14, ui->Edit15);
+    reminders_ = new ReminderTray(this, locale_);
     ConnectHandlers();
 
     Guarded(&TForm1::FormCreate);
@@ -319,15 +354,25 @@ void TForm1::FormCreate() {
         SelectFirst(ui->ComboBox1);
         if (ui->ComboBox1->count() > 0) ComboBox1Change();
     };
+    // Another window on the same file is worth a word once this one shows.
+    const auto markUse = [this] {
+        useMark_ = std::make_unique<qor::UseMark>(qor::kSettingsFileName);
+        if (!useMark_->shared()) return;
+        QTimer::singleShot(0, this, [this] {
+            qor::ShowNotice(this, Q(qor::SharedFileWarning(qor::kSettingsFileName)));
+        });
+    };
     bool existed = false;
     try {
-        existed = qor::LoadSettings(qor::kSettingsFileName, sink);
+        existed = qor::LoadSettings(qor::kSettingsFileName, sink, &seen_);
     } catch (...) {
         loadFailed_ = true;
         takeLists();
+        markUse();
         throw;
     }
     takeLists();
+    markUse();
 
     if (existed) {
         RefreshTargetChooser();
@@ -345,9 +390,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    // An unreadable file is kept before it is replaced; without the copy nothing is saved.
-    if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-    qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries());
+    std::string kept;
+    {
+        const qor::SaveGuard saving;  // an end signal now waits until the file is written
+        // An unreadable file is kept before it is replaced; without the copy nothing is saved.
+        if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
+        kept = qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries(),
+                                 &seen_);
+    }
+    if (!kept.empty()) {
+        qor::ShowNotice(this, Q(qor::OtherVersionKeptNotice(qor::kSettingsFileName, kept)));
+    }
 }
 
 // ---- Calculation page ------------------------------------------------------
@@ -378,6 +431,7 @@ void TForm1::Button2Click() {
         outcome = qor::CalculateMarch(page, "an_in", value, locale_);
     }
     ShowMarch(ui->Edit8, value, value, arrival, outcome);
+    if (outcome == qor::MarchOutcome::Done) RemindOfDeparture(value);
 }
 
 void TForm1::Button3Click() {
@@ -405,6 +459,7 @@ void TForm1::Button3Click() {
         outcome = qor::CalculateMarch(page, "ab_in", value, locale_);
     }
     ShowMarch(ui->Edit10, value, departure, value, outcome);
+    if (!ui->RadioButton3->isChecked()) RemindOfDeparture(departure);
 }
 
 // The result field, then the report's closing lines: the current time, the
@@ -419,6 +474,12 @@ void TForm1::ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTi
     if (!tooLate)
         ui->Memo1->appendPlainText(Q("Abmarsch: " + qor::DateTimeText(departure, locale_)));
     ui->Memo1->appendPlainText(Q("Ankunft: " + qor::DateTimeText(arrival, locale_)));
+}
+
+// A departure still to come is remembered until it is time to march.
+void TForm1::RemindOfDeparture(qor::DateTime departure) {
+    reminders_->Add(S(ui->Edit1->text() + QLatin1Char(':') + ui->Edit2->text()),
+                    S(ui->Edit3->text() + QLatin1Char(':') + ui->Edit4->text()), departure);
 }
 
 void TForm1::ComboBox1Change() {

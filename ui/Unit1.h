@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "calc/march.h"
+#include "places/file_system.h"
+#include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 
@@ -16,6 +18,7 @@ class QEvent;
 class QListView;
 class QSortFilterProxyModel;
 class EntryListModel;
+class ReminderTray;
 
 namespace Ui {
 class TForm1;
@@ -67,13 +70,17 @@ class TForm1 : public QWidget {
     void ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
                    qor::DateTime arrival,
                    qor::MarchOutcome outcome);  // the castle entry of the six editor fields
+    void RemindOfDeparture(qor::DateTime departure);
 
     std::unique_ptr<Ui::TForm1> ui;
     EntryListModel *castles_ = nullptr;             // ListBox1 and ComboBox1
     EntryListModel *targets_ = nullptr;             // ListBox2, oldest first
     QSortFilterProxyModel *newestFirst_ = nullptr;  // ComboBox2
+    ReminderTray *reminders_ = nullptr;
     qor::LocaleSettings locale_;
     int programChange_ = 0;  // > 0 while the program itself changes a list
     bool selectedByPress_ = false;
     bool loadFailed_ = false;
+    qor::SettingsSeen seen_;                 // what the start saw of qor.ini
+    std::unique_ptr<qor::UseMark> useMark_;  // qor.ini in use by this window
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +72,8 @@ std::string FailureOf(F f) {
     }
     return "";
 }
+
+const std::string kNotSaved = "Die Listen wurden nicht gespeichert, die Datei bleibt unverändert";
 
 class SettingsFileTest : public ::testing::Test {
   protected:
@@ -391,13 +395,44 @@ TEST_F(SettingsFileTest, DirectoryInTheWayIsAccessDenied) {
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
-TEST_F(SettingsFileTest, LinkToAFullDeviceIsNoSpace) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", path_);
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Zu wenig Speicherplatz");
-    EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(fs::read_symlink(path_), "/dev/full");
+// Pipes and devices are never waited on, read endlessly or written into.
+TEST_F(SettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
+    const std::string backupFailure =
+        "„" + path_ + "“ konnte nicht gelesen werden: Dateizugriff verweigert. " + kNotSaved;
+    const char *devices[] = {"/dev/zero", "/dev/full", "/dev/null"};
+    for (const char *device : devices) {
+        if (!fs::exists(device)) continue;
+        fs::create_symlink(device, path_);
+        Lists lists;
+        EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }),
+                  "Dateizugriff verweigert")
+            << device;
+        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert")
+            << device;
+        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure) << device;
+        EXPECT_EQ(fs::read_symlink(path_), device);
+        EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << device;
+        fs::remove(path_);
+    }
+
+    // A pipe without a writer: the open does not wait for one.
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
+    Lists lists;
+    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure);
+    EXPECT_TRUE(fs::is_fifo(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+    EXPECT_TRUE(lists.castles.empty());
+
+    // A pipe where the copy would go is not written into either.
+    fs::remove(path_);
+    WriteBytes(path_, "01=a\r\n");
+    ASSERT_EQ(::mkfifo((path_ + ".bak").c_str(), 0644), 0);
+    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
+              "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
+                  ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
+    EXPECT_TRUE(fs::is_fifo(path_ + ".bak"));
 }
 
 TEST_F(SettingsFileTest, LinkIsFollowedAndKept) {
@@ -434,18 +469,209 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
-TEST_F(SettingsFileTest, ReadOnlyPlacesAreAccessDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+// Runs f as an ordinary user: directly when this process is one, in a child
+// process with the user "nobody" when it runs as root. f's result is the
+// child's exit status.
+template <typename F>
+void RunAsOrdinaryUser(F f) {
+    if (::geteuid() != 0) {
+        f();
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+        f();
+        ::_exit(::testing::Test::HasFailure() ? 91 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileIsAccessDenied) {
     WriteBytes(path_, "old");
     fs::permissions(path_, static_cast<fs::perms>(0444));
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    fs::permissions(dir_, static_cast<fs::perms>(0777));
+    RunAsOrdinaryUser([&] {
+        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    });
     EXPECT_EQ(ReadBytes(path_), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
 
-    fs::permissions(path_, static_cast<fs::perms>(0644));
+// A folder that refuses new files: a writable qor.ini is written in place,
+// anything else keeps failing as before.
+TEST_F(SettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
+    WriteBytes(path_, "old");
+    WriteBytes(dir_ / "locked.ini", "locked");
+    fs::permissions(path_, static_cast<fs::perms>(0666));
+    fs::permissions(dir_ / "locked.ini", static_cast<fs::perms>(0444));
     fs::permissions(dir_, static_cast<fs::perms>(0555));
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    RunAsOrdinaryUser([&] {
+        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {"1:2"}); }), "");
+        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "locked.ini").string(), {"a"}, {}); }),
+                  "Dateizugriff verweigert");
+        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "new.ini").string(), {"a"}, {}); }),
+                  "Dateizugriff verweigert");
+        // The copy after a failed load goes the same way: in place when it exists.
+        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
+                  "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
+                      ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
+    });
     fs::permissions(dir_, static_cast<fs::perms>(0755));
-    EXPECT_EQ(ReadBytes(path_), "old");
+    EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {"1:2"}));
+    EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666));
+    EXPECT_EQ(ReadBytes(dir_ / "locked.ini"), "locked");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini"}));
+}
+
+// --- Leftovers of killed saves ----------------------------------------------
+
+TEST_F(SettingsFileTest, SaveRemovesLeftoversWhoseWriterIsGone) {
+    for (const char *name : {".qor.ini.tmp4242-1-123456", ".qor.ini.tmp1-2-3", ".qor.ini.tmp"}) {
+        WriteBytes(dir_ / name, std::string(100000, 'x'));
+    }
+    // Names of other patterns stay, and so does the file of a save that still runs.
+    for (const char *name : {"qor.ini.bak", "qor.ini.20260101-000000.bak", ".other.ini.tmp1-1-1",
+                             "x.qor.ini.tmp1-1-1"}) {
+        WriteBytes(dir_ / name, "keep");
+    }
+    fs::create_directory(dir_ / ".qor.ini.tmpdir");
+    NewFile running(dir_.string(), ".qor.ini.tmp");
+    ASSERT_TRUE(running.created());
+    const std::string runningName = fs::path(running.name()).filename().string();
+
+    SaveSettings(path_, {"a"}, {});
+    std::vector<std::string> expected = {
+        ".other.ini.tmp1-1-1",         ".qor.ini.tmpdir", runningName,         "qor.ini",
+        "qor.ini.20260101-000000.bak", "qor.ini.bak",     "x.qor.ini.tmp1-1-1"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {}));
+}
+
+// The same for a leftover of another process that has ended, and one whose
+// writer still runs (a child process that holds its new file).
+TEST_F(SettingsFileTest, LeftoverOfARunningProcessStays) {
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        NewFile held(dir_.string(), ".qor.ini.tmp");
+        held.Write("half a save");
+        char byte = 1;
+        if (::write(toParent[1], &byte, 1) != 1) ::_exit(1);
+        if (::read(toChild[0], &byte, 1) != 1) ::_exit(1);  // until the parent is done
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
+    SaveSettings(path_, {}, {});
+    EXPECT_EQ(Names().size(), 2u) << "the running writer's file stays";
+    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+}
+
+// --- Somebody else saved the file meanwhile ---------------------------------
+
+struct ChangeCase {
+    const char *what;
+    std::optional<std::string> atLoad;  // nullopt: no file
+    std::optional<std::string> meanwhile;
+    bool kept;
+};
+
+TEST_F(SettingsFileTest, AChangedFileIsKeptBeforeItIsReplaced) {
+    const std::string ours = FormatSettings({"ours"}, {});
+    const std::string theirs = FormatSettings({"theirs"}, {"1:1"});
+    const std::string start = FormatSettings({"start"}, {});
+    const ChangeCase cases[] = {
+        {"unchanged", start, std::nullopt, false},
+        {"saved by another window", start, theirs, true},
+        {"made where there was none", std::nullopt, theirs, true},
+        {"made empty where there was none", std::nullopt, std::string(), false},
+        {"saved again with the same content", start, start, false},
+        {"saved with what this window saves", start, ours, false},
+        {"grown", start, start + "01=more\r\n", true},
+    };
+    for (const ChangeCase &c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        if (c.atLoad) WriteBytes(path_, *c.atLoad);
+        SettingsSeen seen;
+        Lists lists;
+        EXPECT_EQ(LoadSettings(path_, SinkInto(lists), &seen), c.atLoad.has_value()) << c.what;
+        if (c.meanwhile) {
+            // As another window saves: a new file renamed over the old one.
+            WriteBytes(dir_ / "other", *c.meanwhile);
+            fs::rename(dir_ / "other", path_);
+        }
+        const std::string kept = SaveSettings(path_, {"ours"}, {}, &seen);
+        EXPECT_EQ(ReadBytes(path_), ours) << c.what;
+        const std::vector<std::string> names = Names();
+        if (!c.kept) {
+            EXPECT_EQ(kept, "") << c.what;
+            EXPECT_EQ(names, std::vector<std::string>{"qor.ini"}) << c.what;
+            continue;
+        }
+        ASSERT_EQ(names.size(), 2u) << c.what;
+        EXPECT_EQ(kept, (dir_ / names[1]).string()) << c.what;
+        EXPECT_EQ(ReadBytes(kept), *c.meanwhile) << c.what;
+        // qor.ini.YYYYMMDD-HHMMSS.bak
+        EXPECT_EQ(names[1].size(), std::string("qor.ini.20260101-000000.bak").size()) << names[1];
+        EXPECT_EQ(names[1].substr(0, 8), "qor.ini.");
+        EXPECT_EQ(names[1].substr(names[1].size() - 4), ".bak");
+    }
+}
+
+TEST_F(SettingsFileTest, AChangeWrittenIntoTheFileItselfCounts) {
+    WriteBytes(path_, FormatSettings({"start"}, {}));
+    SettingsSeen seen;
+    Lists lists;
+    LoadSettings(path_, SinkInto(lists), &seen);
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        out << "01=added\r\n";
+    }
+    const std::string kept = SaveSettings(path_, {"ours"}, {}, &seen);
+    ASSERT_NE(kept, "");
+    EXPECT_EQ(ReadBytes(kept), FormatSettings({"start"}, {}) + "01=added\r\n");
+}
+
+TEST_F(SettingsFileTest, KeptVersionsNeverOverwriteEachOther) {
+    // Three saves within the same second, each over a version it did not read.
+    std::vector<std::string> kept;
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(path_, "start");
+        SettingsSeen seen;
+        Lists lists;
+        LoadSettings(path_, SinkInto(lists), &seen);
+        WriteBytes(dir_ / "other", "theirs " + std::to_string(i));
+        fs::rename(dir_ / "other", path_);
+        kept.push_back(SaveSettings(path_, {}, {}, &seen));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(std::unique(kept.begin(), kept.end()), kept.end());
+    std::vector<std::string> contents;
+    for (const std::string &name : kept) contents.push_back(ReadBytes(name));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"theirs 0", "theirs 1", "theirs 2"}));
+    EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(SettingsFileTest, WithoutWhatTheLoadSawNothingIsKept) {
+    WriteBytes(path_, "start");
+    SettingsSeen seen;  // no load finished, as after a failed one
+    EXPECT_EQ(SaveSettings(path_, {}, {}, &seen), "");
+    WriteBytes(path_, "again");
+    EXPECT_EQ(SaveSettings(path_, {}, {}), "");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
@@ -461,13 +687,20 @@ TEST_F(SettingsFileTest, BackupCopiesByteForByte) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"qor.ini", "qor.ini.bak"}));
 }
 
+// After a failed load the copy must exist before the lists replace the file;
+// when it cannot be made, the message names qor.ini and says the lists were
+// not saved.
 TEST_F(SettingsFileTest, BackupFailuresSayWhy) {
-    const std::string prefix = "Sicherungskopie „" + path_ + ".bak“ konnte nicht angelegt werden: ";
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), prefix + "Datei nicht gefunden");
+    const std::string unread = "„" + path_ + "“ konnte nicht gelesen werden: ";
+    const std::string noCopy =
+        "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ + ".bak“ angelegt werden: ";
+    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
+              unread + "Datei nicht gefunden. " + kNotSaved);
 
     WriteBytes(path_, "01=a\r\n");
     fs::create_directory(path_ + ".bak");
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), prefix + "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
+              noCopy + "Dateizugriff verweigert. " + kNotSaved);
     EXPECT_TRUE(fs::is_directory(path_ + ".bak"));
     EXPECT_EQ(ReadBytes(path_), "01=a\r\n");
 }

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace qor {
 
@@ -26,12 +28,38 @@ class CentredBox : public QMessageBox {
         QScreen *screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
         if (screen == nullptr) screen = QGuiApplication::primaryScreen();
         if (screen == nullptr) return;
-        QRect area = screen->geometry();
-        QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2,
-             area.y() + (area.height() - outer.height()) / 2);
+        const QRect area = screen->geometry();
+        const QRect free = screen->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        // Centred, but never under a panel or beyond the screen's edge.
+        const int x = area.x() + (area.width() - outer.width()) / 2;
+        const int y = area.y() + (area.height() - outer.height()) / 2;
+        move(std::max(free.left(), std::min(x, free.right() + 1 - outer.width())),
+             std::max(free.top(), std::min(y, free.bottom() + 1 - outer.height())));
     }
 };
+
+// Breaks each run of characters without a blank that is wider than `width`
+// into lines: the box cannot wrap such a run and would grow beyond the screen.
+QString FitRuns(const QString &text, const QFontMetrics &metrics, int width) {
+    QString fitted;
+    QString run;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        if (character.at(0).isSpace()) {
+            fitted += run + character;
+            run.clear();
+        } else if (!run.isEmpty() && metrics.horizontalAdvance(run + character) > width) {
+            fitted += run + u'\n';
+            run = character;
+        } else {
+            run += character;
+        }
+    }
+    return fitted + run;
+}
 
 void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
              const QString &text) {
@@ -40,7 +68,10 @@ void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
     box.setWindowTitle(ApplicationTitle());
     box.setIcon(icon);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    QScreen *screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int lineWidth =
+        screen != nullptr ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+    box.setText(FitRuns(BoxText(text), box.fontMetrics(), lineWidth));
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -66,6 +97,33 @@ QString ApplicationTitle() {
     }
     if (path.isEmpty()) path = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return ApplicationTitleOf(path);
+}
+
+namespace {
+
+// The start of a text followed by "…", not between the two halves of a
+// character beyond the basic plane.
+QString StartOf(const QString &text, qsizetype length) {
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()) --length;
+    return text.left(length) + QChar(0x2026);
+}
+
+}  // namespace
+
+QString BoxText(const QString &text) {
+    if (text.size() <= kBoxTextLimit) return text;
+    // A message that quotes a text (a field's content) keeps its own words
+    // and shortens the quoted text.
+    const qsizetype open = text.indexOf(u'\'');
+    const qsizetype close = text.lastIndexOf(u'\'');
+    if (open >= 0 && close > open) {
+        const qsizetype around = text.size() - (close - open - 1);
+        if (around < kBoxTextLimit / 2) {
+            const QString quoted = text.mid(open + 1, close - open - 1);
+            return text.left(open + 1) + StartOf(quoted, kBoxTextLimit - around) + text.mid(close);
+        }
+    }
+    return StartOf(text, kBoxTextLimit);
 }
 
 QString FailureDisplayText(const QString &message) {

@@ -15,6 +15,14 @@ QString ApplicationTitle();
 // The same rule applied to a given program path.
 QString ApplicationTitleOf(const QString &programPath);
 
+// What a box shows of a text: the text itself up to kBoxTextLimit characters.
+// Beyond that, the start of the quoted text between the first and the last
+// "'" (or of the whole text, when it quotes nothing) followed by "…", so the
+// box shows at once and stays on the screen. (The box also breaks a run
+// without blanks that is wider than half the screen.)
+inline constexpr qsizetype kBoxTextLimit = 400;
+QString BoxText(const QString &text);
+
 // Modal box captioned with the application title, no icon, one "OK" button.
 void ShowNotice(QWidget *parent, const QString &text);
 

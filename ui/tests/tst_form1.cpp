@@ -1,10 +1,16 @@
 // Drives the real main window by its controls' object names: start-up from a
 // settings file, calculations, choosers, the castles page and shut-down.
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,24 +18,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "Unit1.h"
+#include "reminder_tray.h"
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
+#include "runtime/qt/message_boxes.h"
 
 namespace {
 
@@ -65,6 +76,8 @@ class DialogAnswerer : public QObject {
 
 const QString kNotice = QStringLiteral("qorNotice: ");
 const QString kFailure = QStringLiteral("qorFailure: ");
+const QString kNotSaved =
+    QStringLiteral("Die Listen wurden nicht gespeichert, die Datei bleibt unverändert.");
 const QString kOption = kNotice + QStringLiteral("Bitte gewünschte Option wählen!");
 const QString kTooLate =
     kNotice + QStringLiteral("Die Truppen können nicht mehr rechtzeitig ankommen!");
@@ -98,11 +111,35 @@ QStringList Lines(const QPlainTextEdit *memo) {
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
+qor::LocaleSettings German() {
+    return qor::LocaleSettingsOf("de_DE.UTF-8");
+}
+
+// A date-time text of the German locale as a DateTime.
+qor::DateTime At(const char *germanText) {
+    return qor::ReadDateTime(germanText, German());
+}
+
 // A date-time text of the German locale ("15.12.2026 10:00:00", or the date
 // alone at midnight) as a QDateTime.
 QDateTime ParseGerman(const QString &text) {
     if (text.size() == 10) return QDateTime(QDate::fromString(text, "dd.MM.yyyy"), QTime(0, 0));
     return QDateTime::fromString(text, "dd.MM.yyyy HH:mm:ss");
+}
+
+// The contrast ratio of two colours (1 to 21) by the relative luminance of sRGB.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb colour) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+               0.0722 * channel(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace
@@ -194,6 +231,13 @@ class TestForm1 : public QObject {
     void SetEditor(const QStringList &fields) {
         const char *names[] = {"Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19"};
         for (int i = 0; i < 6; ++i) Set(names[i], fields.value(i));
+    }
+    ReminderTray *Reminders() { return W<ReminderTray>("ReminderTray"); }
+    // The reminder menu's entries; a separator is an empty text.
+    QStringList MenuEntries() {
+        QStringList entries;
+        for (const QAction *action : Reminders()->Menu()->actions()) entries << action->text();
+        return entries;
     }
     // A 45-minute march: "Pikeniere" (9 min/field) over 5 fields.
     void PrepareMarch(const QString &targetX = "13", const QString &targetY = "14") {
@@ -354,6 +398,20 @@ class TestForm1 : public QObject {
         QVERIFY(form_->windowTitle().startsWith("qor - rarorozozarezurev - v0.4b"));
         QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 0);
         QCOMPARE(form_->pos(), QPoint(199, 107));
+    }
+
+    // The program's icon, drawn for each usual size, comes with the program.
+    void windowHasTheProgramIcon() {
+        Start();
+        const QIcon icon = form_->windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int size : {16, 32, 48, 256}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                     qPrintable(QString::number(size)));
+        }
+        const QImage small = icon.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(small.size(), QSize(16, 16));
+        QCOMPARE(small.pixelColor(8, 1).alpha(), 255);  // drawn, not an empty picture
     }
 
     // ---- Start-up from the settings file -----------------------------------
@@ -977,6 +1035,259 @@ class TestForm1 : public QObject {
         QCOMPARE(chooser->currentText(), "3:4");
     }
 
+    // ---- Keyboard, screen readers, legibility ----------------------------------
+
+    // Tab from the page's tab through the whole page and back: each timing group
+    // is one stop, on its checked option or on its first while none is checked.
+    void tabStops_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("stops");
+        const QStringList upToMemo = {
+            "CheckBox1",  "CheckBox2",  "CheckBox3",  "CheckBox4",  "CheckBox5",  "CheckBox6",
+            "CheckBox7",  "CheckBox8",  "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12",
+            "CheckBox13", "CheckBox14", "CheckBox15", "Edit1",      "Edit2",      "Edit3",
+            "Edit4",      "ComboBox2",  "Memo1",
+        };
+        QTest::newRow("none checked")
+            << 0 << QStringList()
+            << upToMemo + QStringList{"RadioButton1", "Edit6",        "Edit7",
+                                      "Button2",      "RadioButton3", "Edit9",
+                                      "Button3",      "Edit11",       "ComboBox1"};
+        QTest::newRow("second and third checked")
+            << 0 << QStringList{"RadioButton2", "RadioButton5"}
+            << upToMemo + QStringList{"RadioButton2", "Edit6",        "Edit7",  "Button2",  "Edit9",
+                                      "Button3",      "RadioButton5", "Edit11", "ComboBox1"};
+        QTest::newRow("middle option checked")
+            << 0 << QStringList{"RadioButton1", "RadioButton4"}
+            << upToMemo + QStringList{"RadioButton1", "Edit6",        "Edit7",
+                                      "Button2",      "RadioButton4", "Edit9",
+                                      "Button3",      "Edit11",       "ComboBox1"};
+        QTest::newRow("castles page")
+            << 1 << QStringList()
+            << QStringList{"ListBox1", "Edit14", "Edit15", "Edit16",   "Button1", "Button4",
+                           "Edit17",   "Edit18", "Edit19", "ListBox2", "Button6", "Button7"};
+    }
+    void tabStops() {
+        QFETCH(int, page);
+        QFETCH(QStringList, checked);
+        QFETCH(QStringList, stops);
+        Start();
+        for (const QString &name : checked) Check(qPrintable(name));
+        auto *pages = W<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(page);
+        QWidget *tabs = pages->findChild<QWidget *>("qt_tabwidget_tabbar");
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        tabs->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == tabs) break;
+            seen << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(seen, stops);
+        // Backwards the same stops in reverse.
+        QStringList back;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            if (QApplication::focusWidget() == tabs) break;
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back, stops);
+    }
+
+    // A whole calculation in each group with the keyboard alone, from the page's tab.
+    void calculationByKeyboardAlone() {
+        Start();
+        auto *pages = W<QTabWidget>("PageControl1");
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        pages->findChild<QWidget *>("qt_tabwidget_tabbar")->setFocus(Qt::TabFocusReason);
+        const auto press = [](Qt::Key key, int times = 1) {
+            for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const auto type = [](const QString &text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        };
+        const auto focused = [] { return QApplication::focusWidget()->objectName(); };
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "CheckBox1");
+        press(Qt::Key_Space);  // Pikeniere, 9 min a field
+        press(Qt::Key_Tab, 15);
+        QCOMPARE(focused(), "Edit1");
+        for (const char *coordinate : {"10", "10", "13", "14"}) {
+            type(coordinate);
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(focused(), "ComboBox2");
+        press(Qt::Key_Tab, 2);
+        QCOMPARE(focused(), "RadioButton1");
+        press(Qt::Key_Space);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "Edit6");
+        type("15.12.2036 10:00:00");  // replaces the selected sample text
+        press(Qt::Key_Tab, 2);
+        QCOMPARE(focused(), "Button2");
+        press(Qt::Key_Space);
+        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+
+        // The departure group: the arrows move to "um", Space checks it; once the
+        // focus has left the group, Shift+Tab comes back to the checked option.
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "RadioButton3");
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), "RadioButton4");
+        QVERIFY(!W<QRadioButton>("RadioButton4")->isChecked());
+        press(Qt::Key_Tab);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), "RadioButton3");  // nothing checked: the first option
+        press(Qt::Key_Down);
+        press(Qt::Key_Space);
+        QVERIFY(W<QRadioButton>("RadioButton4")->isChecked());
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "Edit9");
+        type("15.12.2036 10:00:00");
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), "RadioButton4");
+        press(Qt::Key_Tab, 2);
+        QCOMPARE(focused(), "Button3");
+        press(Qt::Key_Space);
+        QCOMPARE(Text("Edit10"), "15.12.2036 10:45:00");
+        QCOMPARE(Report().value(4), "Benötigte Zeit für den Weg: 0:0:45:0");
+        QCOMPARE(Report().value(7), "Ankunft: 15.12.2036 10:45:00");
+    }
+
+    // Each field is read out by its own name; a label that names a field is its buddy.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");  // empty: no label names it
+        const auto row = [](const char *field, const char *name, const char *label = "") {
+            QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(name)
+                                 << QString::fromLatin1(label);
+        };
+        row("Edit1", "Start X", "Label2");
+        row("Edit2", "Start Y");
+        row("Edit3", "Ziel X", "Label3");
+        row("Edit4", "Ziel Y");
+        row("ComboBox1", "Startburg");
+        row("ComboBox2", "Ziel aus den letzten Zielen");
+        row("Edit5", "Pferde der Startburg", "Label4");
+        row("Edit12", "Fußtruppen der Startburg", "Label9");
+        row("Edit13", "Räder der Startburg", "Label10");
+        row("Memo1", "Bericht");
+        row("Edit6", "Gewünschte Ankunft um");
+        row("Edit7", "Gewünschte Ankunft in");
+        row("Edit8", "Abmarsch um", "Label6");
+        row("Edit9", "Gewünschter Abmarsch um");
+        row("Edit11", "Gewünschter Abmarsch in");
+        row("Edit10", "Ankunft um", "Label8");
+        row("ListBox1", "eigene Burgen");
+        row("Edit14", "Burg X", "Label11");
+        row("Edit15", "Burg Y");
+        row("Edit16", "Name der Burg");
+        row("Edit17", "Pferde der Burg", "Label12");
+        row("Edit18", "Fußtruppen der Burg", "Label13");
+        row("Edit19", "Räder der Burg", "Label14");
+        row("ListBox2", "letzte Ziele");
+        row("Memo2", "Über qor");
+    }
+    void accessibleNames() {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        Start(kTwoCastlesThreeTargets);  // choosers with a current entry
+        auto *widget = W<QWidget>(qPrintable(field));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        if (auto *chooser = qobject_cast<QComboBox *>(widget)) {
+            QVERIFY(!chooser->currentText().isEmpty());
+            QCOMPARE(accessible->text(QAccessible::Value), chooser->currentText());
+        }
+        if (!label.isEmpty()) QCOMPARE(W<QLabel>(qPrintable(label))->buddy(), widget);
+        for (QLabel *other : form_->findChildren<QLabel *>()) {
+            if (other->objectName() != label) QVERIFY(other->buddy() != widget);
+        }
+    }
+    void accessibleNamesAreUnique() {
+        Start(kTwoCastlesThreeTargets);
+        const QRegularExpression field("^(Edit|ComboBox|ListBox|Memo)\\d+$");
+        QStringList names;
+        for (QWidget *widget : form_->findChildren<QWidget *>(field)) {
+            const QString name =
+                QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+            names << name;
+        }
+        QCOMPARE(names.size(), 25);  // 19 edit fields, 2 choosers, 2 lists, 2 memos
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 25);
+    }
+
+    // The disabled results and the about text: measured on the rendered field,
+    // the text stands at least 4.5:1 against the background.
+    void disabledTextIsLegible_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Edit8") << "Edit8";
+        QTest::newRow("Edit10") << "Edit10";
+        QTest::newRow("Memo2") << "Memo2";
+    }
+    void disabledTextIsLegible() {
+        QFETCH(QString, field);
+        Start();
+        auto *widget = W<QWidget>(qPrintable(field));
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) edit->setText("15.12.2036 09:15:00");
+        ShowPage(widget);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(!widget->isEnabled());
+        // Inside the frame only.
+        const QImage image = widget->grab(widget->rect().adjusted(3, 3, -3, -3)).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background)) background = it.key();
+        }
+        // The text's colour: that of its darkest pixels (the edges of the
+        // strokes are drawn softened), leaving out a few stray ones.
+        QList<double> ratios;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            for (int i = 0; i < it.value(); ++i) ratios << Contrast(it.key(), background);
+        }
+        std::sort(ratios.begin(), ratios.end(), std::greater<>());
+        QVERIFY(ratios.size() > 5);
+        QVERIFY2(ratios[4] >= 4.5, qPrintable(QString::number(ratios[4])));
+    }
+
+    // A drop-down holds eight entries; with more, a scroll bar shows.
+    void chooserShowsScrollBarBeyondEightEntries_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("8") << 8 << false;
+        QTest::newRow("9") << 9 << true;
+        QTest::newRow("30") << 30 << true;
+    }
+    void chooserShowsScrollBarBeyondEightEntries() {
+        QFETCH(int, entries);
+        QFETCH(bool, scrollBar);
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 0; i < entries; ++i) ini += "01=" + QByteArray::number(i) + ":1:B:0:0:0\r\n";
+        ini += "\r\n[Recent]\r\n";
+        for (int i = 0; i < entries; ++i) ini += "01=" + QByteArray::number(i) + ":2\r\n";
+        Start(ini);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        for (QComboBox *chooser : {Combo("ComboBox1"), Combo("ComboBox2")}) {
+            QCOMPARE(chooser->count() > 8, scrollBar);
+            chooser->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(chooser->view()->window()));
+            QCOMPARE(chooser->view()->verticalScrollBar()->isVisible(), scrollBar);
+            chooser->hidePopup();
+        }
+    }
+
     // ---- Edit fields -----------------------------------------------------------
 
     void editFieldsKeepWindows1252Only_data() {
@@ -1033,6 +1344,282 @@ class TestForm1 : public QObject {
         QCOMPARE(edit->text().size(), 70000);
     }
 
+    // ---- Coordinate pairs pasted ----------------------------------------------
+
+    // Through the real shortcuts, into the x or the y field of each pair.
+    void pastedCoordinatePairFillsBothFields_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("clipboard");
+        const QKeySequence ctrlV(Qt::CTRL | Qt::Key_V);
+        const QKeySequence shiftInsert(Qt::SHIFT | Qt::Key_Insert);
+        QTest::newRow("start x, Ctrl+V") << "Edit1"
+                                         << "Edit1"
+                                         << "Edit2" << ctrlV << "512|390";
+        QTest::newRow("start y, Shift+Insert") << "Edit2"
+                                               << "Edit1"
+                                               << "Edit2" << shiftInsert << " (512:390) ";
+        QTest::newRow("target x, Shift+Insert") << "Edit3"
+                                                << "Edit3"
+                                                << "Edit4" << shiftInsert << "512;390";
+        QTest::newRow("target y, Ctrl+V") << "Edit4"
+                                          << "Edit3"
+                                          << "Edit4" << ctrlV << "[512 | 390]\n";
+        QTest::newRow("castle editor x, Ctrl+V") << "Edit14"
+                                                 << "Edit14"
+                                                 << "Edit15" << ctrlV << "(512|390)";
+        QTest::newRow("castle editor y, Shift+Insert") << "Edit15"
+                                                       << "Edit14"
+                                                       << "Edit15" << shiftInsert << "512|390";
+    }
+    void pastedCoordinatePairFillsBothFields() {
+        QFETCH(QString, field);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, clipboard);
+        Start();
+        const char *all[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit14", "Edit15", "Edit16"};
+        for (const char *name : all) Set(name, "7");
+        QGuiApplication::clipboard()->setText(clipboard);
+        QLineEdit *edit = E(qPrintable(field));
+        ShowPage(edit);
+        edit->setFocus();
+        QTest::keySequence(edit, keys);
+        for (const char *name : all) {
+            const QString expected = name == x ? "512" : name == y ? "390" : "7";
+            QCOMPARE(Text(name), expected);
+        }
+        QCOMPARE(ListRows("ListBox1"), QStringList());  // pasting adds no castle
+    }
+
+    // Any other text lands in the field as before; typing a pair does too.
+    void ordinaryPasteIsUnchanged_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("three numbers") << "512|390|7";
+        QTest::newRow("a name") << "Nordburg";
+        QTest::newRow("no separator") << "512 390";
+        QTest::newRow("text around the pair") << "Burg (512|390)";
+    }
+    void ordinaryPasteIsUnchanged() {
+        QFETCH(QString, clipboard);
+        Start();
+        Set("Edit3", "1");
+        Set("Edit4", "2");
+        QGuiApplication::clipboard()->setText(clipboard);
+        QLineEdit *edit = E("Edit3");
+        edit->setFocus();
+        edit->end(false);
+        QTest::keySequence(edit, QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(Text("Edit3"), "1" + clipboard);
+        QCOMPARE(Text("Edit4"), "2");
+        Set("Edit3", QString());
+        QTest::keyClicks(edit, "512|390");
+        QCOMPARE(Text("Edit3"), "512|390");
+        QCOMPARE(Text("Edit4"), "2");
+    }
+
+    // The paste entry of a field's context menu takes the same way.
+    void contextMenuPaste_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::newRow("pair") << "(512|390)"
+                              << "512"
+                              << "390";
+        QTest::newRow("other text") << "Nordburg"
+                                    << "1Nordburg"
+                                    << "2";
+    }
+    void contextMenuPaste() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        Start();
+        Set("Edit1", "1");
+        Set("Edit2", "2");
+        QGuiApplication::clipboard()->setText(clipboard);
+        QLineEdit *edit = E("Edit1");
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        auto *paste = menu->findChild<QAction *>("edit-paste");
+        QVERIFY(paste != nullptr);
+        QVERIFY(paste->isEnabled());
+        paste->trigger();
+        menu->close();
+        QCOMPARE(Text("Edit1"), x);
+        QCOMPARE(Text("Edit2"), y);
+    }
+
+    // ---- Departure reminders ------------------------------------------------
+
+    // Every calculation with a departure still to come keeps a reminder; "jetzt" does not.
+    void calculationsKeepReminders_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("arrival um") << "RadioButton1"
+                                    << "Edit6"
+                                    << "15.12.2036 10:00:00"
+                                    << "Button2" << true;
+        QTest::newRow("arrival in") << "RadioButton2"
+                                    << "Edit7"
+                                    << "01:30:00"
+                                    << "Button2" << true;
+        QTest::newRow("arrival in, too late") << "RadioButton2"
+                                              << "Edit7"
+                                              << "00:30:00"
+                                              << "Button2" << false;
+        QTest::newRow("departure now") << "RadioButton3"
+                                       << ""
+                                       << ""
+                                       << "Button3" << false;
+        QTest::newRow("departure um") << "RadioButton4"
+                                      << "Edit9"
+                                      << "15.12.2036 10:00:00"
+                                      << "Button3" << true;
+        QTest::newRow("departure um, past") << "RadioButton4"
+                                            << "Edit9"
+                                            << "15.12.2020 10:00:00"
+                                            << "Button3" << false;
+        QTest::newRow("departure in") << "RadioButton5"
+                                      << "Edit11"
+                                      << "01:00:00"
+                                      << "Button3" << true;
+    }
+    void calculationsKeepReminders() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, button);
+        QFETCH(bool, kept);
+        Start();
+        PrepareMarch();
+        Check(qPrintable(radio));
+        if (!field.isEmpty()) Set(qPrintable(field), input);
+        Click(qPrintable(button));
+        answerer_->Take();  // the too-late notice
+        const std::vector<qor::Reminder> pending = Reminders()->Pending();
+        QCOMPARE(pending.size(), kept ? 1u : 0u);
+        if (!kept) return;
+        QCOMPARE(pending[0].start, "10:10");
+        QCOMPARE(pending[0].target, "13:14");
+        QCOMPARE(QString::fromStdString(qor::DateTimeText(pending[0].departure, German())),
+                 Report()[6].mid(10));
+    }
+
+    // Soonest first in the tray's menu, which removes one or all.
+    void reminderMenuListsAndRemoves() {
+        Start();
+        PrepareMarch();
+        const auto calculate = [this](const char *radio, const char *field, const char *button) {
+            Check(radio);
+            Set(field, "15.12.2036 10:00:00");
+            Click(button);
+        };
+        calculate("RadioButton4", "Edit9", "Button3");  // departs 10:00
+        calculate("RadioButton1", "Edit6", "Button2");  // departs 09:15
+        calculate("RadioButton4", "Edit9", "Button3");  // the same once more
+        Set("Edit3", "16");
+        Set("Edit4", "18");
+        calculate("RadioButton1", "Edit6", "Button2");  // 10 fields: departs 08:30
+        QCOMPARE(MenuEntries(), (QStringList{
+                                    "15.12.2036 08:30:00: 10:10 → 16:18",
+                                    "15.12.2036 09:15:00: 10:10 → 13:14",
+                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "",
+                                    "Alle Erinnerungen entfernen",
+                                }));
+        QMenu *second = Reminders()->Menu()->actions()[1]->menu();
+        QVERIFY(second != nullptr);
+        QCOMPARE(second->actions().size(), 1);
+        QCOMPARE(second->actions()[0]->text(), "Erinnerung entfernen");
+        second->actions()[0]->trigger();
+        QCOMPARE(MenuEntries(), (QStringList{
+                                    "15.12.2036 08:30:00: 10:10 → 16:18",
+                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "",
+                                    "Alle Erinnerungen entfernen",
+                                }));
+        Reminders()->Menu()->findChild<QAction *>("RemoveAllReminders")->trigger();
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // The notices come by the clock: a minute before and at the departure, once each.
+    void remindersNotifyByTheClock() {
+        Start();
+        PrepareMarch();
+        qor::DateTime now = At("15.12.2036 09:00:00");
+        Reminders()->SetClock([&now] { return now; });
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");  // departs 09:15
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        const struct {
+            const char *clock;
+            QString text;  // empty: none
+        } looks[] = {
+            {"15.12.2036 09:13:59", ""},
+            {"15.12.2036 09:14:00", "Abmarsch in 1 Minute"},
+            {"15.12.2036 09:14:30", ""},
+            {"15.12.2036 08:00:00", ""},  // clock put back: no second warning
+            {"15.12.2036 09:15:00", "Jetzt abmarschieren"},
+            {"15.12.2036 09:20:00", ""},
+        };
+        for (const auto &look : looks) {
+            now = At(look.clock);
+            Reminders()->Check();
+            if (look.text.isEmpty()) {
+                QVERIFY2(spy.isEmpty(), look.clock);
+                continue;
+            }
+            QCOMPARE(spy.size(), 1);
+            const QList<QVariant> notice = spy.takeFirst();
+            QCOMPARE(notice[0].toString(), qor::ApplicationTitle());
+            QCOMPARE(notice[1].toString(),
+                     look.text + "\nStart: 10:10, Ziel: 13:14\nAbmarsch: 15.12.2036 09:15:00");
+        }
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // Nobody calls Check: the timer looks at the clock by itself.
+    void remindersLookAtTheClockByThemselves() {
+        Start();
+        PrepareMarch();
+        qor::DateTime now = At("15.12.2036 09:00:00");
+        Reminders()->SetClock([&now] { return now; });
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        now = At("15.12.2036 12:00:00");  // the machine slept past the departure
+        QTRY_COMPARE(spy.size(), 1);
+        QVERIFY(spy[0][1].toString().startsWith("Jetzt abmarschieren\n"));
+    }
+
+    // Closing the window drops the reminders and saves the lists as before.
+    void closingDropsReminders() {
+        Start();
+        PrepareMarch();
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");
+        QCOMPARE(Reminders()->Pending().size(), 1u);
+        QVERIFY(form_->close());
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+
     // ---- Shut-down -------------------------------------------------------------
 
     void shutdownWritesTheFile() {
@@ -1073,13 +1660,92 @@ class TestForm1 : public QObject {
         QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
         QCOMPARE(Report(), QStringList());
         form_.reset();
-        const QStringList atEnd = answerer_->Take();
-        QCOMPARE(atEnd.size(), 1);
-        QVERIFY2(
-            atEnd[0].startsWith(kFailure + "Sicherungskopie „qor.ini.bak“ konnte nicht angelegt"),
-            qPrintable(atEnd[0]));
+        // The message names qor.ini, not the copy, and says that nothing was saved.
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "„qor.ini“ konnte nicht gelesen werden: E/A-Fehler 5. " +
+                             kNotSaved});
         QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), "/proc/self/mem");
         QVERIFY(!QFile::exists("qor.ini.bak"));
+    }
+
+    // A pipe or a device as qor.ini fails at once, at the start and at the
+    // close, and is never written into.
+    void pipesAndDevicesFailAtStartAndClose_data() {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("pipe") << QString();
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("/dev/full") << "/dev/full";
+    }
+    void pipesAndDevicesFailAtStartAndClose() {
+        QFETCH(QString, device);
+        if (device.isEmpty()) {
+            QCOMPARE(::mkfifo("qor.ini", 0644), 0);
+        } else {
+            QVERIFY(QFile::link(device, "qor.ini"));
+        }
+        Start();
+        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        form_.reset();
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure +
+                             "„qor.ini“ konnte nicht gelesen werden: Dateizugriff verweigert. " +
+                             kNotSaved});
+        QCOMPARE(
+            QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"qor.ini"});
+        if (device.isEmpty()) {
+            QVERIFY(QFileInfo("qor.ini").isFile() == false);
+        } else {
+            QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), device);
+        }
+    }
+
+    // Another window saved qor.ini meanwhile: its version is kept beside the
+    // file, and a notice says where.
+    void versionSavedMeanwhileIsKeptAndNamed() {
+        Start(kTwoCastlesThreeTargets);
+        const QByteArray theirs = "[Burgen]\r\n01=1:1:Andere:0:0:0\r\n\r\n[Recent]\r\n";
+        {
+            QFile other("other");
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(theirs);
+        }
+        QVERIFY(QFile::remove("qor.ini"));
+        QVERIFY(QFile::rename("other", "qor.ini"));
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
+        const QStringList kept = QDir().entryList({"qor.ini.*.bak"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile backup(kept[0]);
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), theirs);
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kNotice +
+                             "„qor.ini“ wurde seit dem Start von einem anderen Fenster oder "
+                             "Programm geändert. Diese Fassung liegt jetzt in „" +
+                             kept[0] + "“, gespeichert wurden die Listen dieses Fensters."});
+    }
+
+    // A second window on the same file warns once it shows; saving the same
+    // lists again is no change worth a notice.
+    void secondWindowIsWarned() {
+        Start(kTwoCastlesThreeTargets);
+        QCOMPARE(answerer_->Take(), QStringList());
+        auto second = std::make_unique<TForm1>();
+        second->show();
+        const QString warning = kNotice +
+                                "Ein anderes Fenster dieses Programms benutzt schon „qor.ini“ in "
+                                "diesem Ordner. Wer zuletzt schließt, ersetzt die Datei; die "
+                                "Fassung des anderen Fensters bleibt dann als Sicherungskopie "
+                                "daneben erhalten.";
+        QStringList seen;
+        QTRY_VERIFY(!(seen += answerer_->Take()).isEmpty());
+        QCOMPARE(seen, QStringList{warning});
+        second.reset();
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
+        QCOMPARE(answerer_->Take(), QStringList());
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"qor.ini"});
     }
 };
 
@@ -1087,6 +1753,8 @@ int main(int argc, char *argv[]) {
     // Fixed platform and locale, so texts and dates are the same on every machine.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "de_DE.UTF-8");
+    // Reminder notices stay in the test: no desktop's notification service.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication application(argc, argv);
     TestForm1 test;
     return QTest::qExec(&test, argc, argv);

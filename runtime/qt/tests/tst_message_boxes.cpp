@@ -2,12 +2,14 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 #include "runtime/failure.h"
+#include "runtime/qt/display.h"
 #include "runtime/qt/message_boxes.h"
 
 namespace {
@@ -25,6 +27,8 @@ struct SeenBox {
     bool okIsDefault = false;
     bool okIsEscape = false;
     QPoint centreOffset;
+    QRect frame;
+    QRect available;
 };
 
 // Waits for the next modal box, records it and closes it with `closeKey`.
@@ -50,6 +54,8 @@ void AnswerNextBox(SeenBox &seen, int closeKey) {
         }
         QRect screen = box->screen()->geometry();
         seen.centreOffset = box->frameGeometry().center() - screen.center();
+        seen.frame = box->frameGeometry();
+        seen.available = box->screen()->availableGeometry();
         QTest::keyClick(box, static_cast<Qt::Key>(closeKey));
     });
 }
@@ -102,6 +108,121 @@ class MessageBoxesTest : public QObject {
     }
 
     void applicationTitleIsThisProgram() { QCOMPARE(qor::ApplicationTitle(), "runtime_qt_tests"); }
+
+    // Ordinary texts are shown as they are; long ones are shortened in the box.
+    void boxText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString suffix = QStringLiteral("' ist kein gültiger Integerwert.");
+        const QString quoteRoom = QString(qor::kBoxTextLimit - 1 - suffix.size(), u'7');
+        const QString ellipsis = QString(QChar(0x2026));
+        QTest::newRow("ordinary") << QString("'abc' ist kein gültiger Integerwert.")
+                                  << QString("'abc' ist kein gültiger Integerwert.");
+        QTest::newRow("quoted, at the limit")
+            << "'" + quoteRoom + suffix << "'" + quoteRoom + suffix;
+        QTest::newRow("quoted, one beyond")
+            << "'" + quoteRoom + "8" + suffix << "'" + quoteRoom + ellipsis + suffix;
+        QTest::newRow("quoted, 11 KB")
+            << "'" + QString(11000, u'7') + suffix << "'" + quoteRoom + ellipsis + suffix;
+        QTest::newRow("quote holding quotes")
+            << "'" + QString(300, u'x') + "'" + QString(300, u'y') + suffix
+            << "'" + QString(300, u'x') + "'" + QString(quoteRoom.size() - 301, u'y') + ellipsis +
+                   suffix;
+        QTest::newRow("nothing quoted")
+            << QString(1000, u'a') << QString(qor::kBoxTextLimit, u'a') + ellipsis;
+        QTest::newRow("long words around a short quote")
+            << "'x'" + QString(600, u'b')
+            << "'x'" + QString(qor::kBoxTextLimit - 3, u'b') + ellipsis;
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("not inside a character")
+            << "a" + face.repeated(300) << "a" + face.repeated(199) + ellipsis;
+    }
+    void boxText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(qor::BoxText(text), shown);
+    }
+
+    // A failure quoting a long paste: the box lies within the screen's
+    // available area, its own words kept, the quoted text shortened.
+    void longFailureStaysOnTheScreen_data() {
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("11 KB digits") << QString(11 * 1024, u'7');
+        QTest::newRow("11 KB words") << QStringLiteral("Burg ").repeated(11 * 1024 / 5);
+        QTest::newRow("1 MB digits") << QString(1024 * 1024, u'9');
+        QTest::newRow("wide letters, not shortened") << QString(300, u'W');
+    }
+    void longFailureStaysOnTheScreen() {
+        QFETCH(QString, quoted);
+        SeenBox seen;
+        AnswerNextBox(seen, Qt::Key_Return);
+        qor::ShowFailure(nullptr, "'" + quoted + "' ist kein gültiger Integerwert");
+        QVERIFY(seen.seen);
+        QVERIFY2(seen.available.contains(seen.frame), qPrintable(QString("%1,%2 %3x%4")
+                                                                     .arg(seen.frame.x())
+                                                                     .arg(seen.frame.y())
+                                                                     .arg(seen.frame.width())
+                                                                     .arg(seen.frame.height())));
+        const QString shown = QString(seen.text).remove(u'\n');
+        QVERIFY(shown.startsWith("'" + quoted.left(100)));
+        QVERIFY(shown.endsWith("' ist kein gültiger Integerwert."));
+        QVERIFY(shown.size() <= qor::kBoxTextLimit + 1);
+        if (quoted.size() + 33 <= qor::kBoxTextLimit) QCOMPARE(shown.size(), quoted.size() + 33);
+    }
+
+    void displayFound_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("x11");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("nothing chosen, nothing set") << ""
+                                                     << ""
+                                                     << "" << false;
+        QTest::newRow("nothing chosen, X11") << ""
+                                             << ":0"
+                                             << "" << true;
+        QTest::newRow("nothing chosen, Wayland") << ""
+                                                 << ""
+                                                 << "wayland-0" << true;
+        QTest::newRow("xcb without X11") << "xcb"
+                                         << ""
+                                         << "wayland-0" << false;
+        QTest::newRow("xcb with options") << "xcb:nograb"
+                                          << ":1"
+                                          << "" << true;
+        QTest::newRow("list, xcb first") << "xcb;wayland"
+                                         << ""
+                                         << "wayland-0" << false;
+        QTest::newRow("offscreen") << "offscreen"
+                                   << ""
+                                   << "" << true;
+        QTest::newRow("vnc") << "vnc"
+                             << ""
+                             << "" << true;
+    }
+    void displayFound() {
+        QFETCH(QString, platform);
+        QFETCH(QString, x11);
+        QFETCH(QString, wayland);
+        QFETCH(bool, found);
+        QCOMPARE(qor::DisplayFound(platform, x11, wayland), found);
+    }
+    void displayFoundTakesThePlatformArgument() {
+        // The tests run on the offscreen platform: found, whatever DISPLAY says.
+        const char *none[] = {"qor"};
+        QVERIFY(qor::DisplayFound(1, none));
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        const char *offscreen[] = {"qor", "-platform", "offscreen"};
+        const bool withArgument = qor::DisplayFound(3, offscreen);
+        const bool withoutArgument = qor::DisplayFound(1, none);
+        qputenv("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty()) qputenv("DISPLAY", display);
+        QVERIFY(withArgument);
+        QVERIFY(!withoutArgument);
+    }
 
     void noticeBox_data() {
         QTest::addColumn<int>("closeKey");

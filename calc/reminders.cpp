@@ -1,0 +1,104 @@
+#include "calc/reminders.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor {
+namespace {
+
+constexpr double kMsPerDay = 86'400'000.0;
+
+std::int64_t Milliseconds(DateTime value) {
+    return std::llround(value * kMsPerDay);
+}
+
+// The second a departure is shown with: date-time texts cut the milliseconds.
+std::int64_t ShownSecond(std::int64_t ms) {
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+}  // namespace
+
+bool DepartureReminders::Add(std::string start, std::string target, DateTime departure,
+                             DateTime now) {
+    if (!std::isfinite(departure) || !std::isfinite(now)) return false;
+    const std::int64_t departureMs = Milliseconds(departure);
+    const std::int64_t nowMs = Milliseconds(now);
+    if (departureMs <= nowMs) return false;
+    const auto same = [&](const Kept &kept) {
+        return kept.reminder.start == start && kept.reminder.target == target &&
+               ShownSecond(kept.departureMs) == ShownSecond(departureMs);
+    };
+    if (std::any_of(kept_.begin(), kept_.end(), same)) return false;
+
+    const auto after =
+        std::upper_bound(kept_.begin(), kept_.end(), departureMs,
+                         [](std::int64_t ms, const Kept &kept) { return ms < kept.departureMs; });
+    kept_.insert(after, Kept{Reminder{nextId_++, std::move(start), std::move(target), departure},
+                             departureMs, nowMs >= departureMs - kWarningMs});
+    return true;
+}
+
+std::vector<ReminderNotice> DepartureReminders::Due(DateTime now) {
+    std::vector<ReminderNotice> notices;
+    if (!std::isfinite(now)) return notices;
+    const std::int64_t nowMs = Milliseconds(now);
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (nowMs >= it->departureMs) {
+            notices.push_back({ReminderMoment::Departure, std::move(it->reminder)});
+            it = kept_.erase(it);
+            continue;
+        }
+        if (!it->warned && nowMs >= it->departureMs - kWarningMs) {
+            it->warned = true;
+            notices.push_back({ReminderMoment::OneMinuteBefore, it->reminder});
+        }
+        ++it;
+    }
+    return notices;
+}
+
+std::optional<DateTime> DepartureReminders::NextDeadline() const {
+    std::optional<std::int64_t> next;
+    for (const Kept &kept : kept_) {
+        const std::int64_t deadline =
+            kept.warned ? kept.departureMs : kept.departureMs - kWarningMs;
+        if (!next || deadline < *next) next = deadline;
+    }
+    if (!next) return std::nullopt;
+    return static_cast<DateTime>(*next) / kMsPerDay;
+}
+
+bool DepartureReminders::Remove(std::uint64_t id) {
+    const auto it = std::find_if(kept_.begin(), kept_.end(),
+                                 [id](const Kept &kept) { return kept.reminder.id == id; });
+    if (it == kept_.end()) return false;
+    kept_.erase(it);
+    return true;
+}
+
+void DepartureReminders::Clear() {
+    kept_.clear();
+}
+
+std::vector<Reminder> DepartureReminders::Pending() const {
+    std::vector<Reminder> pending;
+    pending.reserve(kept_.size());
+    for (const Kept &kept : kept_) pending.push_back(kept.reminder);
+    return pending;
+}
+
+std::string ReminderText(const ReminderNotice &notice, const LocaleSettings &locale) {
+    const char *what = notice.moment == ReminderMoment::OneMinuteBefore ? "Abmarsch in 1 Minute"
+                                                                        : "Jetzt abmarschieren";
+    const Reminder &reminder = notice.reminder;
+    return std::string(what) + "\nStart: " + reminder.start + ", Ziel: " + reminder.target +
+           "\nAbmarsch: " + DateTimeText(reminder.departure, locale);
+}
+
+std::string ReminderLabel(const Reminder &reminder, const LocaleSettings &locale) {
+    return DateTimeText(reminder.departure, locale) + ": " + reminder.start + " \u2192 " +
+           reminder.target;
+}
+
+}  // namespace qor

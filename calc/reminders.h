@@ -1,0 +1,76 @@
+#pragma once
+// Reminders of departures: one notice a minute before a departure and one at
+// the departure, each at most once. The clock is passed in: the class never
+// reads it, so its owner decides how often to look and tests set any time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/datetime.h"
+#include "runtime/locale_settings.h"
+
+namespace qor {
+
+struct Reminder {
+    std::uint64_t id = 0;  // unique while the object lives
+    std::string start;     // "x:y" as the fields held them
+    std::string target;
+    DateTime departure = 0;
+};
+
+enum class ReminderMoment {
+    OneMinuteBefore,  // "Abmarsch in 1 Minute"
+    Departure,        // "Jetzt abmarschieren"
+};
+
+struct ReminderNotice {
+    ReminderMoment moment;
+    Reminder reminder;
+};
+
+class DepartureReminders {
+  public:
+    static constexpr std::int64_t kWarningMs = 60'000;
+
+    // Keeps a reminder of a departure after now; the same start, target and
+    // departure (to the second, as the departure is shown) are kept once. A
+    // departure less than a minute away gets the departure notice only.
+    // Returns whether a reminder was added.
+    bool Add(std::string start, std::string target, DateTime departure, DateTime now);
+
+    // The notices that are due at now and were not given yet, soonest
+    // departure first. A reminder gives each notice at most once; once its
+    // departure is reached it gives the departure notice, however late, and is
+    // done. When now is already past the departure, the minute's warning is
+    // skipped: it would name a moment that has gone.
+    std::vector<ReminderNotice> Due(DateTime now);
+
+    // The moment of the next notice, if any reminder is kept. It may lie
+    // before now when the clock was put back: the notices wait for the clock.
+    std::optional<DateTime> NextDeadline() const;
+
+    bool Remove(std::uint64_t id);
+    void Clear();
+    std::vector<Reminder> Pending() const;  // soonest departure first
+    bool Empty() const { return kept_.empty(); }
+
+  private:
+    struct Kept {
+        Reminder reminder;
+        std::int64_t departureMs;  // the departure in whole milliseconds
+        bool warned;
+    };
+    std::vector<Kept> kept_;  // soonest departure first, equal ones in the order added
+    std::uint64_t nextId_ = 1;
+};
+
+// The notice's text: what is due, the start, the target and the departure in
+// the locale's form.
+std::string ReminderText(const ReminderNotice &notice, const LocaleSettings &locale);
+
+// "<departure>: <start> -> <target>" for a list of reminders.
+std::string ReminderLabel(const Reminder &reminder, const LocaleSettings &locale);
+
+}  // namespace qor

@@ -1,0 +1,132 @@
+#pragma once
+// The few file operations the settings file needs from the system. Each
+// platform has its own implementation (file_system_posix.cpp here), chosen by
+// the build; what the settings file does with them stays in settings_file.cpp.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor {
+
+// Entries of the file error table; kOtherFileError shows the system's number.
+inline constexpr int kOtherFileError = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kBadFileName = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kFileAccessDenied = 5;
+inline constexpr int kDiskFull = 101;
+
+// A failed file operation: its entry in the file error table and the
+// system's own error number.
+struct FileError {
+    int entry = kOtherFileError;
+    int system = 0;
+};
+
+// The table entry of a system error number (errno here).
+FileError FileErrorOf(int systemNumber);
+
+enum class FileKind { None, Regular, Directory, Other };
+
+// What is at a name, enough to tell whether it changed: two stamps of a file
+// stay equal until somebody writes, replaces or removes it.
+struct FileStamp {
+    FileKind kind = FileKind::None;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // nanoseconds, the last change of data or attributes
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// The name that the symbolic links starting at path finally lead to; it need
+// not exist. Without links, path itself.
+std::string ResolveLinks(const std::string &path);
+
+// The stamp of what is at path now, links followed. Kind None when nothing is
+// there, also for a path that leads through a plain file.
+FileStamp StampOf(const std::string &path);
+
+// Whether this process may write into the existing file at path.
+bool MayWrite(const std::string &path);
+
+// A file opened for reading. Opening never waits: a pipe without a writer or
+// a device opens at once, and stamp() tells what was opened.
+class InputFile {
+  public:
+    // Kind None in stamp() when nothing is at path (see StampOf).
+    explicit InputFile(const std::string &path);
+    ~InputFile();
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
+    const FileStamp &stamp() const { return stamp_; }
+    // Appends at most limit bytes to bytes, fewer at the end of the file. A
+    // failure keeps in bytes what was read before it.
+    void ReadUpTo(std::string &bytes, std::uint64_t limit);
+
+  private:
+    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileStamp stamp_;
+};
+
+// A new file, written and then given its final name. While it is open it
+// counts as in use: RemoveAbandonedFiles leaves it alone.
+class NewFile {
+  public:
+    // Creates a file in folder under prefix + a part no other file has.
+    NewFile(const std::string &folder, const std::string &prefix);
+    // Creates the file name; false from created() when that name is taken.
+    explicit NewFile(const std::string &name);
+    ~NewFile();  // closes; removes the file unless it was renamed
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    bool created() const { return handle_ != -1; }
+    const std::string &name() const { return name_; }
+    // Gives the file the permissions and, where allowed, the owner of the file at path.
+    void TakeModeOf(const std::string &path);
+    // Writes all bytes and flushes them to the disk.
+    void Write(std::string_view bytes);
+    // Moves the file over target in one step (the earlier file at target stays
+    // whole until then) and flushes the folder.
+    void RenameOver(const std::string &target);
+    // Keeps the file under its name when the object goes.
+    void Keep() { keep_ = true; }
+
+  private:
+    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    std::string name_;
+    bool keep_ = false;
+};
+
+// Writes bytes into the existing file at path (truncate, write, flush), as
+// long as it is still the regular file of stamp expected.
+void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected);
+
+// Removes the files in folder whose names start with prefix and that no
+// running NewFile holds; failures are ignored.
+void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix);
+
+// Local date and time as "YYYYMMDD-HHMMSS", for file names.
+std::string LocalTimeForFileName();
+
+// Marks the file at path as in use by this window while the object lives.
+// shared() tells whether another window had marked it already. Never fails.
+class UseMark {
+  public:
+    explicit UseMark(const std::string &path);
+    ~UseMark();
+    UseMark(const UseMark &) = delete;
+    UseMark &operator=(const UseMark &) = delete;
+    bool shared() const { return shared_; }
+
+  private:
+    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    bool shared_ = false;
+};
+
+}  // namespace qor

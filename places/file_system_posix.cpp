@@ -1,0 +1,332 @@
+// The file operations of places/file_system.h on POSIX systems.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "places/file_system.h"
+
+namespace qor {
+
+namespace {
+
+[[noreturn]] void Throw(int systemNumber) {
+    throw FileErrorOf(systemNumber);
+}
+
+[[noreturn]] void ThrowErrno() {
+    Throw(errno);
+}
+
+FileStamp StampFrom(const struct stat &info) {
+    FileStamp stamp;
+    if (S_ISREG(info.st_mode)) {
+        stamp.kind = FileKind::Regular;
+    } else if (S_ISDIR(info.st_mode)) {
+        stamp.kind = FileKind::Directory;
+    } else {
+        stamp.kind = FileKind::Other;
+    }
+    stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.modified =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.changed =
+        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool NothingThere(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+void CloseQuietly(std::intptr_t handle) {
+    if (handle != -1) ::close(static_cast<int>(handle));
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno();
+        }
+        if (written == 0) Throw(ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void Flush(int fd) {
+    // EINVAL: a file system that cannot flush; the data are written all the same.
+    if (::fsync(fd) != 0 && errno != EINVAL) ThrowErrno();
+}
+
+void SyncFolderOf(const std::string &path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // best effort: the rename has happened either way
+    ::close(fd);
+}
+
+std::string FolderOf(const std::string &path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+}  // namespace
+
+FileError FileErrorOf(int systemNumber) {
+    switch (systemNumber) {
+        case ENOENT:
+            return {kFileNotFound, systemNumber};
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+        case EINVAL:
+            return {kBadFileName, systemNumber};
+        case EMFILE:
+        case ENFILE:
+            return {kTooManyOpenFiles, systemNumber};
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+        case ETXTBSY:
+            return {kFileAccessDenied, systemNumber};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return {kDiskFull, systemNumber};
+        default:
+            return {kOtherFileError, systemNumber};
+    }
+}
+
+std::string ResolveLinks(const std::string &path) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current.string();
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) Throw(error.value());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    Throw(ELOOP);
+}
+
+FileStamp StampOf(const std::string &path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (NothingThere(errno)) return {};
+        ThrowErrno();
+    }
+    return StampFrom(info);
+}
+
+bool MayWrite(const std::string &path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+InputFile::InputFile(const std::string &path) {
+    // O_NONBLOCK: a pipe without a writer (or a device) must not hold up the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (NothingThere(errno)) return;
+        ThrowErrno();
+    }
+    handle_ = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) ThrowErrno();
+    stamp_ = StampFrom(info);
+}
+
+InputFile::~InputFile() {
+    CloseQuietly(handle_);
+}
+
+void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
+    if (handle_ == -1) return;
+    const int fd = static_cast<int>(handle_);
+    const std::uint64_t room = bytes.size() + limit;
+    if (room < (std::uint64_t{1} << 40)) bytes.reserve(static_cast<std::size_t>(room));
+    char buffer[1 << 16];
+    while (limit > 0) {
+        const std::size_t want =
+            limit < sizeof buffer ? static_cast<std::size_t>(limit) : sizeof buffer;
+        const ssize_t count = ::read(fd, buffer, want);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno();
+        }
+        if (count == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+        limit -= static_cast<std::uint64_t>(count);
+    }
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+// A new file is held under an exclusive lock while it is open, which tells
+// RemoveAbandonedFiles that its writer still runs; a killed writer's lock goes
+// with it.
+NewFile::NewFile(const std::string &folder, const std::string &prefix) {
+    static unsigned counter = 0;
+    const std::string start =
+        (std::filesystem::path(folder) / prefix).string() + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::string name = start + std::to_string(++counter) + "-" + std::to_string(tick % 1000000);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            ThrowErrno();
+        }
+        // A cleaner that came between the open and the lock has taken the
+        // file away (or is about to): start again under another name.
+        struct stat info {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        handle_ = fd;
+        name_ = std::move(name);
+        return;
+    }
+    Throw(EEXIST);
+}
+
+NewFile::NewFile(const std::string &name) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return;
+        ThrowErrno();
+    }
+    handle_ = fd;
+    name_ = name;
+}
+
+NewFile::~NewFile() {
+    if (handle_ == -1) return;
+    if (!keep_) ::unlink(name_.c_str());
+    CloseQuietly(handle_);
+}
+
+void NewFile::TakeModeOf(const std::string &path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) ThrowErrno();
+    const int fd = static_cast<int>(handle_);
+    if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowErrno();
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+        // Not the owner: the new file keeps ours.
+    }
+}
+
+void NewFile::Write(std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    WriteAll(fd, bytes);
+    Flush(fd);
+}
+
+void NewFile::RenameOver(const std::string &target) {
+    if (::rename(name_.c_str(), target.c_str()) != 0) ThrowErrno();
+    name_ = target;
+    keep_ = true;
+    SyncFolderOf(target);
+}
+
+void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) ThrowErrno();
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) ThrowErrno();
+    const FileStamp now = StampFrom(info);
+    if (now.kind != FileKind::Regular || now.device != expected.device ||
+        now.inode != expected.inode) {
+        throw FileError{kFileAccessDenied, 0};
+    }
+    if (::ftruncate(fd, 0) != 0) ThrowErrno();
+    WriteAll(fd, bytes);
+    Flush(fd);
+    closer.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+}
+
+void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
+    DIR *directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return;
+    while (const dirent *entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string path = (std::filesystem::path(folder) / std::string(name)).string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        // Removed only while locked by us, and only if the name still is that file.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(directory);
+}
+
+std::string LocalTimeForFileName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return std::string(text, length);
+}
+
+// ---- Windows on the same file -----------------------------------------------
+
+// Every window holds a shared lock on the folder of its file. A window that
+// cannot take the lock exclusively for a moment at its start knows that
+// another one holds it.
+UseMark::UseMark(const std::string &path) {
+    try {
+        const int fd =
+            ::open(FolderOf(ResolveLinks(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        handle_ = fd;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_SH);
+        } else {
+            shared_ = errno == EWOULDBLOCK;
+            ::flock(fd, LOCK_SH | LOCK_NB);
+        }
+    } catch (const FileError &) {
+        // No mark, no warning: the mark must never keep the program from starting.
+    }
+}
+
+UseMark::~UseMark() {
+    CloseQuietly(handle_);
+}
+
+}  // namespace qor

@@ -1,0 +1,74 @@
+#include "places/coordinate_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace qor {
+namespace {
+
+struct PairCase {
+    const char *what;
+    std::string text;
+    std::optional<CoordinatePair> pair;
+};
+
+const std::optional<CoordinatePair> kNone;
+
+CoordinatePair P(const char *x, const char *y) {
+    return {x, y};
+}
+
+TEST(CoordinatePair, ParseCoordinatePair) {
+    const PairCase cases[] = {
+        {"bar", "512|390", P("512", "390")},
+        {"colon", "512:390", P("512", "390")},
+        {"semicolon", "512;390", P("512", "390")},
+        {"round brackets", "(512|390)", P("512", "390")},
+        {"square and curly brackets", "[{512|390}]", P("512", "390")},
+        {"unbalanced brackets around", "((512|390", P("512", "390")},
+        {"blanks everywhere", " \t( 512 | 390 )\r\n", P("512", "390")},
+        {"no-break spaces",
+         "\xC2\xA0"
+         "512\xC2\xA0|\xC2\xA0"
+         "390",
+         P("512", "390")},
+        {"direction marks around the numbers",
+         "\xE2\x80\xAD(\xE2\x80\xAA"
+         "512\xE2\x80\xAC|\xE2\x80\x8E"
+         "390\xE2\x81\xA9)\xEF\xBB\xBF",
+         P("512", "390")},
+        {"minus signs and leading zeros kept", "-5|007", P("-5", "007")},
+        {"long numbers are left to the calculation", "99999999999|1", P("99999999999", "1")},
+        {"single digits", "0:0", P("0", "0")},
+
+        {"empty", "", kNone},
+        {"blanks only", "  ", kNone},
+        {"one number", "512", kNone},
+        {"no separator", "512 390", kNone},
+        {"comma is no separator", "512,390", kNone},
+        {"missing y", "512|", kNone},
+        {"missing x", "|390", kNone},
+        {"two separators", "512||390", kNone},
+        {"three numbers", "512|390|7", kNone},
+        {"two pairs", "512|390 513|391", kNone},
+        {"decimal number", "512.5|390", kNone},
+        {"plus sign", "+512|390", kNone},
+        {"minus without digits", "-|390", kNone},
+        {"minus after the blank", "- 5|390", kNone},
+        {"closing bracket before", ")512|390(", kNone},
+        {"bracket between", "(512)|(390)", kNone},
+        {"text around", "Burg (512|390)", kNone},
+        {"text after", "512|390 K45", kNone},
+        {"other digits", "\xD9\xA5|390", kNone},
+        {"a lone lead byte", "512|390\xE2", kNone},
+        {"a direction-mark prefix cut short", "\xE2\x80", kNone},
+    };
+    for (const PairCase &c : cases) {
+        EXPECT_EQ(ParseCoordinatePair(c.text), c.pair) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qor

@@ -1,0 +1,67 @@
+#pragma once
+// The departure reminders while the program runs: a tray icon lists the
+// pending ones, soonest first, and removes one or all; a desktop notification
+// tells when a departure is a minute away and when it has come. Without a
+// notification service or tray the window asks for attention instead.
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/reminders.h"
+#include "runtime/datetime.h"
+#include "runtime/locale_settings.h"
+
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+class ReminderTray : public QObject {
+    Q_OBJECT
+  public:
+    using Clock = std::function<qor::DateTime()>;
+
+    // Lives as a child of window; locale is read at each text written.
+    ReminderTray(QWidget *window, const qor::LocaleSettings &locale);
+    ~ReminderTray() override;
+
+    // A reminder of a departure after now; the same start, target and departure once.
+    void Add(const std::string &start, const std::string &target, qor::DateTime departure);
+
+    // Gives the notices that are due and looks again at the next deadline,
+    // at the latest a second later: the wall clock decides, so a machine that
+    // slept or a clock that was set is followed within a second.
+    void Check();
+
+    void SetClock(Clock clock);
+    std::vector<qor::Reminder> Pending() const { return reminders_.Pending(); }
+    // The menu of the tray icon: one submenu a reminder, soonest first, each
+    // with an entry that removes it, then one entry that removes all.
+    QMenu *Menu() const { return menu_.get(); }
+
+  signals:
+    void notified(const QString &title, const QString &text);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void Changed();  // the menu, the tray icon and the timer follow the reminders
+    void Notify(const QString &text);
+    void Rearm();
+    void Remove(std::uint64_t id);
+    void RemoveAll();
+    void Guarded(const std::function<void()> &action);
+
+    QWidget *window_;
+    const qor::LocaleSettings &locale_;
+    Clock clock_ = qor::CurrentDateTime;
+    qor::DepartureReminders reminders_;
+    QTimer timer_;
+    QTimer hideTimer_;  // keeps the icon while its last message is shown
+    std::unique_ptr<QMenu> menu_;
+    QSystemTrayIcon *tray_ = nullptr;
+};
