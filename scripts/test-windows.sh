@@ -36,7 +36,7 @@ if [[ ! -f $gtest/install/lib/cmake/GTest/GTestConfig.cmake ]]; then
     cmake --install "$gtest/build" >/dev/null
 fi
 
-tests=(runtime_tests calc_tests)
+tests=(runtime_tests calc_tests places_tests)
 
 echo "== build"
 cmake -S . -B "$build/qor" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
