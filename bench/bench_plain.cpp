@@ -70,4 +70,18 @@ void BM_LoadAndSaveSettings(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadAndSaveSettings)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// One line of 10 MB followed by 100,000 short entries.
+void BM_ParseHugeInput(benchmark::State &state) {
+    std::string bytes = "01=" + std::string(10'000'000, 'x') + "\r\n";
+    for (int i = 2; i <= 100'000; ++i)
+        bytes += std::to_string(i) + "=e" + std::to_string(i) + "\r\n";
+    for (auto _ : state) {
+        std::size_t castles = 0;
+        qor::ParseSettings(bytes, {[&](std::string e) { castles += e.size(); }, nullptr});
+        benchmark::DoNotOptimize(castles);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ParseHugeInput)->Unit(benchmark::kMillisecond);
+
 }  // namespace

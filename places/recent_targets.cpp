@@ -1,15 +1,29 @@
 #include "places/recent_targets.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace qor {
 
-TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
-                                    std::string_view target) {
-    if (std::find(targets.begin(), targets.end(), target) != targets.end()) return {};
+namespace {
+
+template <class Targets>
+TargetRecording Plan(const Targets &targets, std::string_view target) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (targets[i] == target) return {};
+    }
     // One entry only, even when an edited file listed more than ten.
     return {targets.size() >= kRecentTargetLimit ? 1U : 0U, true};
+}
+
+}  // namespace
+
+TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
+                                    std::string_view target) {
+    return Plan(targets, target);
+}
+
+TargetRecording PlanTargetRecording(const EntryList &targets, std::string_view target) {
+    return Plan(targets, target);
 }
 
 TargetRecording RecordTarget(std::vector<std::string> &targets, const std::string &target) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "places/entry_list.h"
+
 namespace qor {
 
 inline constexpr std::size_t kRecentTargetLimit = 10;
@@ -25,6 +27,7 @@ struct TargetRecording {
 // target appended.
 TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
                                     std::string_view target);
+TargetRecording PlanTargetRecording(const EntryList &targets, std::string_view target);
 
 // Records the target in targets as planned above; returns what it changed.
 TargetRecording RecordTarget(std::vector<std::string> &targets, const std::string &target);

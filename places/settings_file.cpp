@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,36 +23,65 @@ constexpr std::string_view kListsNotSaved =
     throw FileError{kFileAccessDenied, 0};
 }
 
-void HandleLine(std::string_view line, bool &inRecent, const SettingsSink &sink) {
-    if (line == kRecentHead) {
-        inRecent = true;
-        return;
-    }
-    if (line.empty() || line[0] < '0' || line[0] > '9') return;
-    // "01=entry": the number and "=" are three characters. Numbers of three or
-    // more digits (positions from 100 on) are cut after their "=".
-    std::size_t digits = 0;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    std::size_t cut = std::min<std::size_t>(3, line.size());
-    if (digits >= 3 && digits < line.size() && line[digits] == '=') cut = digits + 1;
-    std::string entry = Cp1252ToUtf8(line.substr(cut));
-    const auto &receive = inRecent ? sink.target : sink.castle;
-    if (receive) receive(std::move(entry));
+// Pieces in which a file is read and handed to the parser.
+constexpr std::uint64_t kPieceSize = std::uint64_t{1} << 18;
+
+// The longest prefix "NN=" of the entries from position 1 to count.
+std::size_t PrefixRoom(std::size_t count) {
+    std::size_t digits = 2;
+    for (std::size_t limit = 100; limit <= count && digits < 20; limit *= 10) ++digits;
+    return digits + 1;
 }
 
-void AppendSection(std::string &out, const std::vector<std::string> &entries) {
+template <class Entries>
+void AppendSection(std::string &out, const Entries &entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t position = i + 1;
         if (position < 10) out += '0';
         out += std::to_string(position);
         out += '=';
-        out += Utf8ToCp1252(entries[i]);
+        AppendUtf8AsCp1252(out, entries[i]);
         out += "\r\n";
     }
 }
 
-std::size_t ContentHash(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
+// Windows-1252 takes no more bytes than UTF-8, so this is room enough.
+template <class Entries>
+std::string FormatLists(const Entries &castles, const Entries &targets, std::size_t textSize) {
+    std::string out;
+    out.reserve(textSize + castles.size() * (PrefixRoom(castles.size()) + 2) +
+                targets.size() * (PrefixRoom(targets.size()) + 2) + 32);
+    out += "[Burgen]\r\n";
+    AppendSection(out, castles);
+    out += "\r\n[Recent]\r\n";
+    AppendSection(out, targets);
+    return out;
+}
+
+std::size_t TextSize(const std::vector<std::string> &entries) {
+    std::size_t size = 0;
+    for (const std::string &entry : entries) size += entry.size();
+    return size;
+}
+
+// A hash of a file's content (64-bit FNV-1a), taken piece by piece as it is read.
+class ContentHash {
+  public:
+    void Add(std::string_view bytes) {
+        for (const char c : bytes) {
+            value_ = (value_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        }
+    }
+    std::uint64_t value() const { return value_; }
+
+  private:
+    std::uint64_t value_ = 0xcbf29ce484222325ULL;
+};
+
+std::uint64_t HashOf(std::string_view bytes) {
+    ContentHash hash;
+    hash.Add(bytes);
+    return hash.value();
 }
 
 std::string Quoted(const std::string &name) {
@@ -81,6 +111,42 @@ FileStamp ReadRegularFile(const std::string &path, std::string &bytes) {
     file.ReadUpTo(bytes, stamp.size + 1);
     if (bytes.size() > stamp.size) bytes.resize(static_cast<std::size_t>(stamp.size));
     return stamp;
+}
+
+// Reads the file at path through reader, piece by piece, no further than the
+// size it had when opened; see LoadSettings. sizeKnown hears that size first.
+bool LoadThrough(const std::string &path, SettingsReader &reader, SettingsSeen *seen,
+                 const std::function<void(std::uint64_t)> &sizeKnown) {
+    ContentHash hash;
+    FileStamp stamp;
+    try {
+        InputFile file(path);
+        stamp = file.stamp();
+        if (stamp.kind == FileKind::Directory) stamp = {};
+        if (stamp.kind == FileKind::Other) Refuse();
+        if (stamp.kind == FileKind::Regular) {
+            if (sizeKnown) sizeKnown(stamp.size);
+            // One byte more than the size shows a file that grew meanwhile (and
+            // makes files that report no size fail as they would); it is not taken.
+            std::uint64_t left = stamp.size + 1;
+            std::string piece;
+            while (left > 0) {
+                piece.clear();
+                file.ReadUpTo(piece, std::min(left, kPieceSize));
+                if (piece.empty()) break;
+                left -= piece.size();
+                if (left == 0) piece.pop_back();
+                hash.Add(piece);
+                reader.Feed(piece);
+            }
+        }
+    } catch (const FileError &error) {
+        // The whole lines read before the failure count; a line cut short does not.
+        throw Failure(FileFailureMessage(error));
+    }
+    reader.Finish();
+    if (seen != nullptr) *seen = {true, stamp, hash.value()};
+    return stamp.kind == FileKind::Regular;
 }
 
 // Writes bytes as the new content of target, the name links lead to, which
@@ -132,59 +198,103 @@ std::string KeepOtherVersion(const std::string &target, std::string_view bytes) 
 
 }  // namespace
 
-void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
-    bool inRecent = false;
-    std::string withoutCr;
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        if (bytes[position] == kEndOfFileMark) break;
-        const std::size_t lineFeed = bytes.find('\n', position);
-        const std::size_t end = lineFeed == std::string_view::npos ? bytes.size() : lineFeed;
-        std::string_view line = bytes.substr(position, end - position);
-        position = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-        // The CR of a CR LF ends the line; any other CR is left out.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find('\r') != std::string_view::npos) {
-            withoutCr.clear();
-            for (char c : line) {
-                if (c != '\r') withoutCr += c;
-            }
-            line = withoutCr;
+void SettingsReader::Feed(std::string_view piece) {
+    while (!piece.empty() && !ended_) {
+        const std::size_t lineFeed = piece.find('\n');
+        if (lineFeed == std::string_view::npos) {
+            partLine_.append(piece);
+            return;
         }
-        HandleLine(line, inRecent, sink);
+        const std::string_view end = piece.substr(0, lineFeed);
+        piece.remove_prefix(lineFeed + 1);
+        if (partLine_.empty()) {
+            Line(end);
+        } else {
+            partLine_.append(end);
+            Line(partLine_);
+            partLine_.clear();
+        }
     }
+}
+
+void SettingsReader::Finish() {
+    if (!ended_ && !partLine_.empty()) Line(partLine_);
+    partLine_.clear();
+    ended_ = true;
+}
+
+void SettingsReader::Line(std::string_view line) {
+    if (!line.empty() && line[0] == kEndOfFileMark) {
+        ended_ = true;
+        return;
+    }
+    // The CR of a CR LF ends the line; any other CR is left out.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\r') != std::string_view::npos) {
+        withoutCr_.clear();
+        for (char c : line) {
+            if (c != '\r') withoutCr_ += c;
+        }
+        line = withoutCr_;
+    }
+    if (line == kRecentHead) {
+        inRecent_ = true;
+        return;
+    }
+    if (line.empty() || line[0] < '0' || line[0] > '9') return;
+    // "01=entry": the number and "=" are three characters. Numbers of three or
+    // more digits (positions from 100 on) are cut after their "=".
+    std::size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    std::size_t cut = std::min<std::size_t>(3, line.size());
+    if (digits >= 3 && digits < line.size() && line[digits] == '=') cut = digits + 1;
+    Take(line.substr(cut));
+}
+
+void SettingsReader::Take(std::string_view entry) {
+    if (sink_ != nullptr) {
+        const auto &receive = inRecent_ ? sink_->target : sink_->castle;
+        if (receive) receive(Cp1252ToUtf8(entry));
+        return;
+    }
+    (inRecent_ ? targets_ : castles_)->PushBackCp1252(entry);
+}
+
+void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
+    SettingsReader reader(sink);
+    reader.Feed(bytes);
+    reader.Finish();
 }
 
 std::string FormatSettings(const std::vector<std::string> &castles,
                            const std::vector<std::string> &targets) {
-    std::string out = "[Burgen]\r\n";
-    AppendSection(out, castles);
-    out += "\r\n[Recent]\r\n";
-    AppendSection(out, targets);
-    return out;
+    return FormatLists(castles, targets, TextSize(castles) + TextSize(targets));
+}
+
+std::string FormatSettingsLists(const EntryList &castles, const EntryList &targets) {
+    return FormatLists(castles, targets, castles.textSize() + targets.textSize());
 }
 
 bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen) {
-    std::string bytes;
-    FileStamp stamp;
-    try {
-        stamp = ReadRegularFile(path, bytes);
-    } catch (const FileError &error) {
-        // What was read before the failure counts, up to its last whole line.
-        const std::size_t lastLineFeed = bytes.rfind('\n');
-        if (lastLineFeed != std::string::npos) {
-            ParseSettings(std::string_view(bytes).substr(0, lastLineFeed + 1), sink);
-        }
-        throw Failure(FileFailureMessage(error));
-    }
-    ParseSettings(bytes, sink);
-    if (seen != nullptr) *seen = {true, stamp, ContentHash(bytes)};
-    return stamp.kind == FileKind::Regular;
+    SettingsReader reader(sink);
+    return LoadThrough(path, reader, seen, nullptr);
 }
 
-std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
-                         const std::vector<std::string> &targets, const SettingsSeen *seen) {
-    const std::string bytes = FormatSettings(castles, targets);
+bool LoadSettings(const std::string &path, EntryList &castles, EntryList &targets,
+                  SettingsSeen *seen) {
+    SettingsReader reader(castles, targets);
+    // The entries' text is about as long as the file.
+    return LoadThrough(path, reader, seen, [&castles](std::uint64_t size) {
+        if (size < (std::uint64_t{1} << 40)) {
+            castles.reserveText(castles.textSize() + static_cast<std::size_t>(size));
+        }
+    });
+}
+
+namespace {
+
+// Saves bytes as the file's new content; see SaveSettings.
+std::string SaveBytes(const std::string &path, const std::string &bytes, const SettingsSeen *seen) {
     std::string target;
     FileStamp now;
     try {
@@ -201,7 +311,7 @@ std::string SaveSettings(const std::string &path, const std::vector<std::string>
         try {
             std::string other;
             now = ReadRegularFile(target, other);
-            if (now.kind == FileKind::Regular && ContentHash(other) != seen->contentHash &&
+            if (now.kind == FileKind::Regular && HashOf(other) != seen->contentHash &&
                 other != bytes) {
                 kept = KeepOtherVersion(target, other);
             }
@@ -218,6 +328,18 @@ std::string SaveSettings(const std::string &path, const std::vector<std::string>
         throw Failure(FileFailureMessage(error));
     }
     return kept;
+}
+
+}  // namespace
+
+std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
+                         const std::vector<std::string> &targets, const SettingsSeen *seen) {
+    return SaveBytes(path, FormatSettings(castles, targets), seen);
+}
+
+std::string SaveSettingsLists(const std::string &path, const EntryList &castles,
+                              const EntryList &targets, const SettingsSeen *seen) {
+    return SaveBytes(path, FormatSettingsLists(castles, targets), seen);
 }
 
 void BackupSettings(const std::string &path) {

@@ -3,11 +3,13 @@
 // lines ending in CR LF.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "places/entry_list.h"
 #include "places/file_system.h"
 
 namespace qor {
@@ -23,16 +25,42 @@ struct SettingsSink {
 // Parses the file's bytes.
 void ParseSettings(std::string_view bytes, const SettingsSink &sink);
 
+// Parses the file's bytes as they come, in pieces cut anywhere (a line may
+// span pieces): the same entries as from all bytes at once, into a sink or
+// appended to two lists.
+class SettingsReader {
+  public:
+    explicit SettingsReader(const SettingsSink &sink) : sink_(&sink) {}
+    SettingsReader(EntryList &castles, EntryList &targets)
+        : castles_(&castles), targets_(&targets) {}
+    void Feed(std::string_view piece);
+    // The end of the bytes: takes a last line without a line feed.
+    void Finish();
+
+  private:
+    void Line(std::string_view line);
+    void Take(std::string_view entry);  // Windows-1252 bytes
+
+    const SettingsSink *sink_ = nullptr;
+    EntryList *castles_ = nullptr;
+    EntryList *targets_ = nullptr;
+    bool inRecent_ = false;
+    bool ended_ = false;     // after the end-of-file mark
+    std::string partLine_;   // the start of a line that a piece ended in
+    std::string withoutCr_;  // a line without its stray CRs
+};
+
 // The file's bytes for the two lists (UTF-8 texts in, Windows-1252 out).
 std::string FormatSettings(const std::vector<std::string> &castles,
                            const std::vector<std::string> &targets);
+std::string FormatSettingsLists(const EntryList &castles, const EntryList &targets);
 
 // What a load saw of the file, so that the save can tell whether somebody
 // else changed it since.
 struct SettingsSeen {
     bool loaded = false;  // false: no load has finished, the save checks nothing
     FileStamp stamp;      // kind None when there was no file
-    std::size_t contentHash = 0;
+    std::uint64_t contentHash = 0;
 };
 
 // Reads the file at path. Returns false when there is no such file (a
@@ -42,6 +70,10 @@ struct SettingsSeen {
 // Failure with the German input/output message, after the sink has received
 // the whole lines read before. A load that succeeds fills seen.
 bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen = nullptr);
+// The same, appending to two lists while the file is read piece by piece, so
+// the whole file is never held at once.
+bool LoadSettings(const std::string &path, EntryList &castles, EntryList &targets,
+                  SettingsSeen *seen = nullptr);
 
 // Replaces the file at path atomically (a new file beside it, renamed over it);
 // a failure leaves the earlier file whole and raises a Failure. Earlier
@@ -58,6 +90,8 @@ bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSee
 std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
                          const std::vector<std::string> &targets,
                          const SettingsSeen *seen = nullptr);
+std::string SaveSettingsLists(const std::string &path, const EntryList &castles,
+                              const EntryList &targets, const SettingsSeen *seen = nullptr);
 
 // After a failed load: copies the file at path byte for byte to path + ".bak",
 // replacing an earlier copy the same way SaveSettings replaces files. Raises a

@@ -1,6 +1,7 @@
 #include "runtime/cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,11 +19,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-char32_t CodePointOfByte(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-    return byte;
-}
-
 // The byte for a code point, or -1 when there is none.
 int ByteOfCodePoint(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
@@ -34,22 +30,41 @@ int ByteOfCodePoint(char32_t codePoint) {
     return -1;
 }
 
-void AppendUtf8(std::string &out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The UTF-8 form of each byte from 80 to FF: two or three bytes.
+struct Utf8Form {
+    char bytes[3];
+    unsigned char length;
+};
+
+constexpr std::array<Utf8Form, 128> MakeHighByteForms() {
+    std::array<Utf8Form, 128> forms{};
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        const char32_t cp = byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+        Utf8Form &form = forms[byte - 0x80];
+        if (cp < 0x800) {
+            form.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+            form.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            form.length = 2;
+        } else {
+            form.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+            form.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            form.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            form.length = 3;
+        }
     }
+    return forms;
+}
+
+constexpr std::array<Utf8Form, 128> kHighByteForms = MakeHighByteForms();
+
+// A word read from memory, as if read on a little-endian machine.
+std::uint64_t ToLittleEndian(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * i)) & 0xFF) << (8 * (7 - i));
+        return swapped;
+    }
+    return word;
 }
 
 // Length of the run of ASCII bytes at the start of text.
@@ -72,21 +87,50 @@ std::size_t AsciiRun(std::string_view text) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    while (!bytes.empty()) {
-        // ASCII is the same in both; it is copied a run at a time.
-        const std::size_t ascii = AsciiRun(bytes);
-        out.append(bytes.data(), ascii);
-        bytes.remove_prefix(ascii);
-        if (bytes.empty()) break;
-        AppendUtf8(out, CodePointOfByte(static_cast<unsigned char>(bytes.front())));
-        bytes.remove_prefix(1);
-    }
+    AppendCp1252AsUtf8(out, bytes);
     return out;
 }
 
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    AppendUtf8AsCp1252(out, text);
+    return out;
+}
+
+void AppendCp1252AsUtf8(std::string &out, std::string_view bytes) {
+    // Written in place: room for the longest outcome (three bytes each) and a
+    // word of slack, then cut to what was written.
+    constexpr std::size_t kWord = 8;
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size() + kWord);
+    char *to = out.data() + start;
+    const char *from = bytes.data();
+    const char *const end = from + bytes.size();
+    while (from < end) {
+        // ASCII is the same in both; it is copied a word at a time, the last
+        // one padded with zeros.
+        const auto left = static_cast<std::size_t>(end - from);
+        std::uint64_t word = 0;
+        std::memcpy(&word, from, left < kWord ? left : kWord);
+        std::memcpy(to, &word, kWord);
+        const std::uint64_t high = ToLittleEndian(word) & 0x8080808080808080ULL;
+        const auto ascii = static_cast<std::size_t>(high == 0 ? kWord : std::countr_zero(high) / 8);
+        if (ascii >= left) {
+            to += left;
+            break;
+        }
+        from += ascii;
+        to += ascii;
+        if (ascii == kWord) continue;
+        const Utf8Form &form = kHighByteForms[static_cast<unsigned char>(*from++) - 0x80];
+        std::memcpy(to, form.bytes, 3);
+        to += form.length;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void AppendUtf8AsCp1252(std::string &out, std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -139,7 +183,6 @@ std::string Utf8ToCp1252(std::string_view text) {
         out += byte < 0 ? '?' : static_cast<char>(byte);
         i += length;
     }
-    return out;
 }
 
 bool IsCp1252Character(char32_t codePoint) {

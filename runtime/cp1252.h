@@ -15,6 +15,11 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // or invalid UTF-8, becomes "?".
 std::string Utf8ToCp1252(std::string_view text);
 
+// The same conversions, appending to out: many entries go into one buffer
+// without a string of their own.
+void AppendCp1252AsUtf8(std::string &out, std::string_view bytes);
+void AppendUtf8AsCp1252(std::string &out, std::string_view text);
+
 // Whether the code point can be written in Windows-1252.
 bool IsCp1252Character(char32_t codePoint);
 

@@ -3,8 +3,10 @@
 #  1. start of qor to its first shown window, and peak memory, against the least
 #     Qt Widgets program with a window of the same size and two tab pages,
 #     measured alternately in one run on one virtual display;
-#  2. start-up and shut-down of qor with 0, 1,000, 10,000 and 100,000 castles;
-#  3. the plain-layer benchmarks (one calculation, load + save of many castles).
+#  2. start-up and shut-down of qor with 0, 1,000, 10,000 and 100,000 castles,
+#     and with a qor.ini of about 200 MB;
+#  3. the plain-layer benchmarks (one calculation, load + save of many castles);
+#  4. repainting lists that hold very long entries.
 # Usage: bench.sh [rounds]   (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,3 +19,6 @@ xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash scripts/bench_window.sh "$r
 
 echo "== Plain layers"
 ./build-bench/bench/bench_plain --benchmark_min_time=0.2
+
+echo "== Lists with very long entries (offscreen)"
+QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_lists 2>/dev/null

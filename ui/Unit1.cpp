@@ -340,12 +340,8 @@ void TForm1::FormCreate() {
 
     // The lists are filled in one go; the first castle is applied as soon as it
     // is read, also when the file fails later on.
-    std::vector<std::string> castles;
-    std::vector<std::string> targets;
-    const qor::SettingsSink sink{
-        [&castles](std::string entry) { castles.push_back(std::move(entry)); },
-        [&targets](std::string entry) { targets.push_back(std::move(entry)); },
-    };
+    qor::EntryList castles;
+    qor::EntryList targets;
     const auto takeLists = [&] {
         ProgramChange change(*this);
         castles_->assign(std::move(castles));
@@ -364,7 +360,7 @@ void TForm1::FormCreate() {
     };
     bool existed = false;
     try {
-        existed = qor::LoadSettings(qor::kSettingsFileName, sink, &seen_);
+        existed = qor::LoadSettings(qor::kSettingsFileName, castles, targets, &seen_);
     } catch (...) {
         loadFailed_ = true;
         takeLists();
@@ -395,8 +391,8 @@ void TForm1::FormDestroy() {
         const qor::SaveGuard saving;  // an end signal now waits until the file is written
         // An unreadable file is kept before it is replaced; without the copy nothing is saved.
         if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-        kept = qor::SaveSettings(qor::kSettingsFileName, castles_->entries(), targets_->entries(),
-                                 &seen_);
+        kept = qor::SaveSettingsLists(qor::kSettingsFileName, castles_->entries(),
+                                      targets_->entries(), &seen_);
     }
     if (!kept.empty()) {
         qor::ShowNotice(this, Q(qor::OtherVersionKeptNotice(qor::kSettingsFileName, kept)));

@@ -1,5 +1,6 @@
 #include "entry_list_model.h"
 
+#include <stdexcept>
 #include <utility>
 
 int EntryListModel::rowCount(const QModelIndex &parent) const {
@@ -9,30 +10,38 @@ int EntryListModel::rowCount(const QModelIndex &parent) const {
 QVariant EntryListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    return QString::fromStdString(at(index.row()));
+    const std::string_view entry = at(index.row());
+    return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
 }
 
-void EntryListModel::assign(std::vector<std::string> entries) {
+std::string_view EntryListModel::at(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) {
+        throw std::out_of_range("EntryListModel::at");
+    }
+    return entries_[static_cast<std::size_t>(row)];
+}
+
+void EntryListModel::assign(qor::EntryList entries) {
     beginResetModel();
     entries_ = std::move(entries);
     endResetModel();
 }
 
-void EntryListModel::append(std::string entry) {
+void EntryListModel::append(std::string_view entry) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    entries_.push_back(std::move(entry));
+    entries_.push_back(entry);
     endInsertRows();
 }
 
-void EntryListModel::replace(int row, std::string entry) {
-    entries_.at(static_cast<std::size_t>(row)) = std::move(entry);
+void EntryListModel::replace(int row, std::string_view entry) {
+    entries_.replace(static_cast<std::size_t>(row), entry);
     emit dataChanged(index(row), index(row));
 }
 
 void EntryListModel::remove(int row, int count) {
     if (count <= 0 || row < 0 || row + count > rowCount()) return;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    entries_.erase(entries_.begin() + row, entries_.begin() + row + count);
+    entries_.erase(static_cast<std::size_t>(row), static_cast<std::size_t>(count));
     endRemoveRows();
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A list of entries (UTF-8 texts) that list views and choosers show. An entry
-// becomes a QString only when a view asks for its row, so loading or saving a
-// long list converts nothing.
+// A list of entries (UTF-8 texts, all in one buffer) that list views and
+// choosers show. An entry becomes a QString only when a view asks for its row,
+// so loading or saving a long list converts nothing.
 
 #include <QAbstractListModel>
-#include <string>
-#include <vector>
+#include <string_view>
+
+#include "places/entry_list.h"
 
 class EntryListModel : public QAbstractListModel {
   public:
@@ -14,14 +15,14 @@ class EntryListModel : public QAbstractListModel {
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    const std::vector<std::string> &entries() const { return entries_; }
-    const std::string &at(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
+    const qor::EntryList &entries() const { return entries_; }
+    std::string_view at(int row) const;
 
-    void assign(std::vector<std::string> entries);
-    void append(std::string entry);
-    void replace(int row, std::string entry);
+    void assign(qor::EntryList entries);
+    void append(std::string_view entry);
+    void replace(int row, std::string_view entry);
     void remove(int row, int count = 1);
 
   private:
-    std::vector<std::string> entries_;
+    qor::EntryList entries_;
 };

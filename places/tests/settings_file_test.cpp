@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -97,19 +98,96 @@ TEST(ParseSettings, EmptyReceiversAreSkipped) {
     EXPECT_EQ(castles, List{"a"});
 }
 
-TEST(ParseSettings, HugeInputIsReadWholeAndFast) {
-    // A 10 MB line and 100,000 entries: whole entries, no quadratic work.
+TEST(ParseSettings, HugeInputIsReadWhole) {
+    // A 10 MB line and 100,000 entries: whole entries (bench_plain times this input).
     std::string bytes = "01=" + std::string(10'000'000, 'x') + "\r\n";
     for (int i = 2; i <= 100'000; ++i)
         bytes += std::to_string(i) + "=e" + std::to_string(i) + "\r\n";
-    const auto start = std::chrono::steady_clock::now();
     const Lists lists = Parse(bytes);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     ASSERT_EQ(lists.castles.size(), 100'000u);
     EXPECT_EQ(lists.castles[0].size(), 10'000'000u);
     EXPECT_EQ(lists.castles[99], "e100");
     EXPECT_EQ(lists.castles.back(), "e100000");
-    EXPECT_LT(seconds.count(), 10.0);
+}
+
+// The reader takes the bytes in pieces cut anywhere, also between the CR and
+// LF of a line end, inside a number or before a Ctrl-Z: the entries are those
+// of the bytes read at once.
+TEST(SettingsReader, PiecesCutAnywhereGiveTheSameEntries) {
+    using namespace std::string_literals;
+    const std::string samples[] = {
+        "[Burgen]\r\n01=a\r\n02=S\xFC"
+        "d\r\n\r\n[Recent]\r\n01=1:2\r\n02=3:4"s,
+        "01=a\rb\r\r\n[Rec\rent]\r\n123=\x80\x81 long entry\n\n1\r\n12x34\r\n"s,
+        "01=a\r\n\x1A"
+        "01=b\r\n02=c\r\n"s,
+        "01=a\0b\r\n\0"
+        "01=x\r\n02=\0"s,
+    };
+    for (const std::string &bytes : samples) {
+        const Lists whole = Parse(bytes);
+        // One cut at every place, two cuts at every pair of places, and one
+        // byte a piece.
+        std::vector<std::vector<std::size_t>> cuts = {{}};
+        for (std::size_t a = 0; a <= bytes.size(); ++a) {
+            for (std::size_t b = a; b <= bytes.size(); ++b) cuts.push_back({a, b});
+        }
+        std::vector<std::size_t> everyByte;
+        for (std::size_t i = 0; i <= bytes.size(); ++i) everyByte.push_back(i);
+        cuts.push_back(everyByte);
+        for (const auto &places : cuts) {
+            EntryList castles, targets;
+            SettingsReader reader(castles, targets);
+            std::size_t from = 0;
+            for (const std::size_t place : places) {
+                reader.Feed(std::string_view(bytes).substr(from, place - from));
+                from = place;
+            }
+            reader.Feed(std::string_view(bytes).substr(from));
+            reader.Finish();
+            ASSERT_EQ(castles.ToVector(), whole.castles) << testing::PrintToString(places);
+            ASSERT_EQ(targets.ToVector(), whole.targets) << testing::PrintToString(places);
+        }
+    }
+}
+
+// A file of several read pieces, with a CR LF and a multi-byte character
+// where pieces meet, loads into lists as into a sink and saves the same bytes.
+TEST_F(SettingsFileTest, LoadIntoListsMatchesTheSinkAndSavesTheSameBytes) {
+    std::string bytes = "[Burgen]\r\n";
+    int position = 1;
+    const auto line = [&](const std::string &entry) {
+        bytes += TwoDigits(position) + "=" + entry + "\r\n";
+        ++position;
+    };
+    for (const std::size_t end :
+         {std::size_t{1} << 18, std::size_t{2} << 18, std::size_t{3} << 18}) {
+        while (bytes.size() + 200 < end) line(std::string(50 + position % 50, 'a' + position % 26));
+        // Its CR is the last byte of a piece, or its ü is.
+        const std::size_t room = end - bytes.size() - std::to_string(position).size() - 1;
+        if (end == std::size_t{1} << 18) {
+            line(std::string(room - 1, 'c'));
+        } else {
+            line(std::string(room - 1, 'u') + "\xFC" + "tail");
+        }
+    }
+    bytes += "\r\n[Recent]\r\n01=1:2\r\n";
+    WriteBytes(path_, bytes);
+
+    EntryList castles, targets;
+    ASSERT_TRUE(LoadSettings(path_, castles, targets));
+    const Lists lists = Load();
+    EXPECT_EQ(castles.ToVector(), lists.castles);
+    EXPECT_EQ(targets.ToVector(), lists.targets);
+    EXPECT_EQ(castles.size(), static_cast<std::size_t>(position - 1));
+    EXPECT_EQ(FormatSettingsLists(castles, targets), bytes);
+    const std::string saved = (dir_ / "saved.ini").string();
+    SaveSettingsLists(saved, castles, targets);
+    EXPECT_EQ(ReadBytes(saved), bytes);
+
+    EntryList none, noTargets;
+    EXPECT_FALSE(LoadSettings((dir_ / "missing.ini").string(), none, noTargets));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(ParseSettings, BinaryGarbageLoadsAndSurvivesASaveAndReload) {

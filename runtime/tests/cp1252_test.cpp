@@ -86,5 +86,28 @@ TEST(Cp1252, WhichCharactersFit) {
     EXPECT_FALSE(IsCp1252Character(0x110000));
 }
 
+// The conversion goes a word at a time: a high byte at every place of texts
+// of every length up to three words, appended behind earlier text.
+TEST(Cp1252, AppendingMatchesByteForByte) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (std::size_t place = 0; place <= length; ++place) {
+            for (const char high : {'\x80', '\x81', '\xE4', '\xFF'}) {
+                std::string bytes;
+                for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>('a' + i);
+                if (place < length) bytes[place] = high;
+                if (length > 2 && place + 2 < length) bytes[length - 1] = '\x9F';
+                std::string expected = "before";
+                for (const char b : bytes) expected += Cp1252ToUtf8(std::string(1, b));
+                std::string out = "before";
+                AppendCp1252AsUtf8(out, bytes);
+                EXPECT_EQ(out, expected) << "length " << length << ", high byte at " << place;
+                std::string back = "x";
+                AppendUtf8AsCp1252(back, out.substr(6));
+                EXPECT_EQ(back, "x" + bytes);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qor

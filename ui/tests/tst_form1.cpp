@@ -470,20 +470,17 @@ class TestForm1 : public QObject {
     }
 
     // A long castle list loads in one go; the first castle is applied.
-    void manyCastlesLoadFast() {
+    void manyCastlesLoad() {
         QByteArray ini = "[Burgen]\r\n";
         for (int i = 1; i <= 100000; ++i) ini += "01=" + QByteArray::number(i) + ":1:B:0:0:0\r\n";
-        QElapsedTimer timer;
-        timer.start();
         Start(ini);
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(ListRows("ListBox1").size(), 100000);
         QCOMPARE(Text("Edit1"), "1");
     }
 
     // Very long entries: the lists and the drop-down lists lay out only their
-    // start, which looks the same and keeps repainting quick.
-    void longEntriesLookTheSameAndRepaintQuickly() {
+    // start, which looks the same (bench_lists times the repaints).
+    void longEntriesLookTheSame() {
         const QByteArray name(200000, 'W');
         QByteArray ini = "[Burgen]\r\n";
         for (int i = 0; i < 12; ++i) ini += "01=1:2:" + name + ":0:0:0\r\n";
@@ -494,8 +491,6 @@ class TestForm1 : public QObject {
         ShowPage(castles);
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 
-        QElapsedTimer timer;
-        timer.start();
         for (int i = 0; i < 10; ++i) {
             castles->viewport()->repaint();
             targets->viewport()->repaint();
@@ -509,7 +504,6 @@ class TestForm1 : public QObject {
                 QCoreApplication::processEvents();
             }
         }
-        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
 
         ShowPage(castles);
         QCoreApplication::processEvents();
