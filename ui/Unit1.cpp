@@ -32,7 +32,7 @@
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
 #include "runtime/number_text.h"
-#include "runtime/posix_locale.h"
+#include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "runtime/save_guard.h"
 #include "ui_Unit1.h"

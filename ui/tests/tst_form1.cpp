@@ -39,7 +39,7 @@
 #include "Unit1.h"
 #include "reminder_tray.h"
 #include "runtime/datetime.h"
-#include "runtime/posix_locale.h"
+#include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 
 namespace {
