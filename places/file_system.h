@@ -1,7 +1,8 @@
 #pragma once
 // The few file operations the settings file needs from the system. Each
-// platform has its own implementation (file_system_posix.cpp here), chosen by
-// the build; what the settings file does with them stays in settings_file.cpp.
+// platform has its own implementation (file_system_posix.cpp,
+// file_system_win32.cpp), chosen by the build; what the settings file does
+// with them stays in settings_file.cpp.
 
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ struct FileError {
     int system = 0;
 };
 
-// The table entry of a system error number (errno here).
+// The table entry of a system error number (errno, or GetLastError on Windows).
 FileError FileErrorOf(int systemNumber);
 
 enum class FileKind { None, Regular, Directory, Other };

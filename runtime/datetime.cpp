@@ -1,16 +1,14 @@
 #include "runtime/datetime.h"
 
-#include <time.h>
-
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 
 #include "runtime/failure.h"
+#include "runtime/local_clock.h"
 #include "runtime/number_text.h"
 
 namespace qor {
@@ -424,25 +422,16 @@ DateTime MoveOnAxis(DateTime value, long double days, DateTime plainSum) {
     return FromParts(dayCount, msOfDay);
 }
 
-bool LocalNow(std::tm &local, long &nanoseconds) {
-    timespec now{};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-    nanoseconds = now.tv_nsec;
-    return localtime_r(&now.tv_sec, &local) != nullptr;
-}
-
 }  // namespace
 
 DateTime CurrentDateTime() {
-    std::tm local{};
-    long nanoseconds = 0;
-    if (!LocalNow(local, nanoseconds)) return 0.0;
-    const year_month_day date{year{local.tm_year + 1900},
-                              month{static_cast<unsigned>(local.tm_mon + 1)},
-                              day{static_cast<unsigned>(local.tm_mday)}};
+    LocalTime now;
+    if (!ReadLocalClock(now)) return 0.0;
+    const year_month_day date{year{now.year}, month{static_cast<unsigned>(now.month)},
+                              day{static_cast<unsigned>(now.day)}};
     const long long dayCount = (sys_days{date} - kEpoch).count();
-    const long long ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                         nanoseconds / 1'000'000;
+    const long long ms =
+        ((now.hour * 60LL + now.minute) * 60 + now.second) * 1000 + now.millisecond;
     const long double sum = static_cast<long double>(dayCount) +
                             static_cast<long double>(ms) / static_cast<long double>(kMsPerDay);
     return static_cast<double>(sum);
@@ -503,9 +492,8 @@ DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int c
 }
 
 DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale) {
-    std::tm local{};
-    long nanoseconds = 0;
-    const int currentYear = LocalNow(local, nanoseconds) ? local.tm_year + 1900 : 2000;
+    LocalTime now;
+    const int currentYear = ReadLocalClock(now) ? now.year : 2000;
     return ReadDateTime(text, locale, currentYear);
 }
 

@@ -1,7 +1,5 @@
 #include "runtime/number_text.h"
 
-#include <locale.h>
-
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -43,15 +41,22 @@ std::string_view SeparatorOf(const LocaleSettings &locale) {
 // Keeps the floating-point flags of the caller untouched while a conversion
 // runs, so that reading an out-of-range text or printing a value never shows
 // up as a failure of the caller's arithmetic.
+// Only the flags that changed are put back: restoring all of them at once
+// (fesetexceptflag) also rewrites the exception masks in some C libraries
+// (MinGW-w64), after which an inexact result traps.
 class KeepFloatFlags {
   public:
-    KeepFloatFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-    ~KeepFloatFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    KeepFloatFlags() : saved_(std::fetestexcept(FE_ALL_EXCEPT)) {}
+    ~KeepFloatFlags() {
+        const int now = std::fetestexcept(FE_ALL_EXCEPT);
+        if (const int raised = now & ~saved_) std::feclearexcept(raised);
+        if (const int cleared = saved_ & ~now) std::feraiseexcept(cleared);
+    }
     KeepFloatFlags(const KeepFloatFlags &) = delete;
     KeepFloatFlags &operator=(const KeepFloatFlags &) = delete;
 
   private:
-    std::fexcept_t saved_{};
+    int saved_;
 };
 
 // The 80-bit extended value as stored: 64-bit significand with an explicit
@@ -229,13 +234,23 @@ std::string DecimalText(long double value, const LocaleSettings &locale) {
     return text;
 }
 
+// Reading decimals: a value whose leading digit stands for a higher power of
+// ten than this is out of range (the largest extended value is 1.19E4932);
+// one below the smallest power reads as 0 (the smallest denormal is
+// 3.65E-4951). A midpoint between two extended values has at most 11,515
+// significant digits, so that many digits and a nonzero one in place of the
+// rest round like the whole text.
+constexpr std::int64_t kLargestLeadingPower = 4933;
+constexpr std::int64_t kSmallestLeadingPower = -4952;
+constexpr std::size_t kDecidingDigits = 11'600;
+
 long double ReadDecimal(std::string_view text, const LocaleSettings &locale) {
     std::string_view rest = text;
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
 
     // The text is rebuilt in the one form the C conversion reads, whatever
-    // the process locale: [-]digits[.digits][e[-]digits].
+    // the process locale: [-]digits[e[-]digits].
     std::string plain;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
         if (rest.front() == '-') plain += '-';
@@ -279,22 +294,46 @@ long double ReadDecimal(std::string_view text, const LocaleSettings &locale) {
     }
     if (!rest.empty()) FailDecimal(text);
 
-    plain += whole.empty() ? "0" : whole;
-    if (!fraction.empty()) {
-        plain += '.';
-        plain += fraction;
+    // The digits as one whole number, the separator's place moved into the
+    // exponent: no decimal point is left for the process locale to change.
+    std::string digits = whole + fraction;
+    exponent -= static_cast<std::int64_t>(fraction.size());
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        digits = "0";
+        exponent = 0;
+    } else {
+        // Zeros at either end go into the exponent, and digits far beyond the
+        // last one that can decide the rounding become a single nonzero one.
+        // Some C libraries (MinGW-w64's) misread a text whose exponent runs
+        // past 19999, so the written exponent stays well below that.
+        digits.erase(0, first);
+        const std::size_t last = digits.find_last_not_of('0');
+        exponent += static_cast<std::int64_t>(digits.size() - 1 - last);
+        digits.resize(last + 1);
+        // The leading digit stands for 10 to this power.
+        const std::int64_t lead = exponent + static_cast<std::int64_t>(digits.size()) - 1;
+        if (lead > kLargestLeadingPower) FailDecimal(text);
+        if (lead < kSmallestLeadingPower) {
+            digits = "0";
+            exponent = 0;
+        } else if (digits.size() > kDecidingDigits) {
+            exponent += static_cast<std::int64_t>(digits.size() - kDecidingDigits - 1);
+            digits.resize(kDecidingDigits);
+            digits += '1';
+        }
     }
+    plain += digits;
     if (exponent != 0) {
         plain += 'e';
         plain += WholeNumberText(exponent);
     }
 
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     long double value;
     {
         KeepFloatFlags keep;
         char *end = nullptr;
-        value = strtold_l(plain.c_str(), &end, cLocale);
+        value = std::strtold(plain.c_str(), &end);
         if (end != plain.c_str() + plain.size()) FailDecimal(text);
     }
     // Too large for extended precision: out of range. Too small ones read as

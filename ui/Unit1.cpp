@@ -22,7 +22,7 @@
 #include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
-#include "runtime/posix_locale.h"
+#include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "runtime/save_guard.h"
 #include "ui/access_aids.h"

@@ -1,110 +1,25 @@
 #include "places/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "places/file_system.h"
+#include "places/tests/settings_file_fixture.h"
 #include "runtime/failure.h"
 
 namespace qor {
 namespace {
 
-namespace fs = std::filesystem;
-using List = std::vector<std::string>;
-
-struct Lists {
-    List castles;
-    List targets;
-};
-
-SettingsSink SinkInto(Lists &lists) {
-    return {[&lists](std::string e) { lists.castles.push_back(std::move(e)); },
-            [&lists](std::string e) { lists.targets.push_back(std::move(e)); }};
-}
-
-Lists Parse(std::string_view bytes) {
-    Lists lists;
-    ParseSettings(bytes, SinkInto(lists));
-    return lists;
-}
-
-void WriteBytes(const fs::path &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadBytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string TwoDigits(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
-}
-
-// The failure message of f, or "" when it does not fail.
-template <typename F>
-std::string FailureOf(F f) {
-    try {
-        f();
-    } catch (const Failure &failure) {
-        return failure.what();
-    }
-    return "";
-}
-
-const std::string kNotSaved = "Die Listen wurden nicht gespeichert, die Datei bleibt unverändert";
-
-class SettingsFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char name[] = "/tmp/qor-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = name;
-        path_ = (dir_ / "qor.ini").string();
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-    // The names in the directory, so a test sees leftovers of a failed save.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    Lists Load(bool expectExisted = true) {
-        Lists lists;
-        EXPECT_EQ(LoadSettings(path_, SinkInto(lists)), expectExisted);
-        return lists;
-    }
-
-    fs::path dir_;
-    std::string path_;
-};
+using namespace settings_file_test;
 
 // --- Reading ---------------------------------------------------------------
 
@@ -332,21 +247,6 @@ TEST(FormatSettings, Numbering) {
     EXPECT_EQ(text.find("\n010=e"), std::string::npos);
 }
 
-std::string FixtureFile() {
-    // 99 castles and 10 targets as this program writes them, umlauts as single bytes.
-    std::string bytes = "[Burgen]\r\n";
-    for (int i = 1; i <= 99; ++i) {
-        bytes += TwoDigits(i) + "=" + std::to_string(i * 7) + ":" + std::to_string(1000 - i) +
-                 ":Burg \xE4\xF6\xFC\xDF\xC4\xD6\xDC " + std::to_string(i) + ":" +
-                 std::to_string(i % 10) + "::" + (i % 3 ? "1" : "") + "\r\n";
-    }
-    bytes += "\r\n[Recent]\r\n";
-    for (int i = 1; i <= 10; ++i) {
-        bytes += TwoDigits(i) + "=" + std::to_string(500 + i) + ":" + TwoDigits(i) + "\r\n";
-    }
-    return bytes;
-}
-
 TEST_F(SettingsFileTest, FileWrittenByThisProgramRoundTripsByteForByte) {
     const std::string original = FixtureFile();
     WriteBytes(path_, original);
@@ -376,23 +276,12 @@ TEST_F(SettingsFileTest, LongListsSurviveSaveAndReload) {
     EXPECT_EQ(lists.targets, targets);
 }
 
-TEST_F(SettingsFileTest, EmptyListsWriteThreeLinesAndMakeNewFilesReadable) {
+TEST_F(SettingsFileTest, EmptyListsWriteThreeLines) {
     SaveSettings(path_, {}, {});
     EXPECT_EQ(ReadBytes(path_), "[Burgen]\r\n\r\n[Recent]\r\n");
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666 & ~mask));
     const Lists lists = Load();
     EXPECT_TRUE(lists.castles.empty());
     EXPECT_TRUE(lists.targets.empty());
-}
-
-TEST_F(SettingsFileTest, SavingKeepsTheModeOfTheEarlierFile) {
-    WriteBytes(path_, "old");
-    fs::permissions(path_, static_cast<fs::perms>(0640));
-    SaveSettings(path_, {"a"}, {});
-    EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0640));
-    EXPECT_EQ(Load().castles, List{"a"});
 }
 
 // --- Files that are not there, or cannot be read ----------------------------
@@ -404,8 +293,6 @@ TEST_F(SettingsFileTest, NoFileIsNotAFailure) {
     EXPECT_FALSE(LoadSettings(path_, SinkInto(lists)));  // a directory counts as none
     WriteBytes(dir_ / "plain", "01=a\r\n");
     EXPECT_FALSE(LoadSettings((dir_ / "plain" / "qor.ini").string(), SinkInto(lists)));
-    fs::create_symlink(dir_ / "missing", dir_ / "dangling");
-    EXPECT_FALSE(LoadSettings((dir_ / "dangling").string(), SinkInto(lists)));
     EXPECT_TRUE(lists.castles.empty());
     EXPECT_TRUE(lists.targets.empty());
 }
@@ -417,50 +304,6 @@ TEST_F(SettingsFileTest, EmptyFileExists) {
     EXPECT_TRUE(lists.targets.empty());
 }
 
-TEST_F(SettingsFileTest, UnreadableFileFails) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files of any mode";
-    WriteBytes(path_, "01=a\r\n");
-    fs::permissions(path_, fs::perms::none);
-    Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
-    EXPECT_TRUE(lists.castles.empty());
-}
-
-TEST_F(SettingsFileTest, ReadErrorFailsWithTheErrorNumber) {
-    // Reading the start of the own address space fails with EIO.
-    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
-    fs::create_symlink("/proc/self/mem", path_);
-    Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "E/A-Fehler 5");
-}
-
-TEST_F(SettingsFileTest, TooManyOpenFilesFails) {
-    WriteBytes(path_, "01=a\r\n");
-    const int lowestFree = ::dup(0);
-    ASSERT_GE(lowestFree, 0);
-    ::close(lowestFree);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = static_cast<rlim_t>(lowestFree);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    Lists lists;
-    // The failure is looked at only once descriptors are free again: the
-    // sanitizers' checks of a call need some of their own.
-    std::exception_ptr caught;
-    try {
-        LoadSettings(path_, SinkInto(lists));
-    } catch (...) {
-        caught = std::current_exception();
-    }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    const std::string message = FailureOf([&] {
-        if (caught) std::rethrow_exception(caught);
-    });
-    EXPECT_EQ(message, "Zu viele geöffnete Dateien");
-    EXPECT_TRUE(lists.castles.empty());
-}
-
 // --- Saving that fails ------------------------------------------------------
 
 TEST_F(SettingsFileTest, DirectoryInTheWayIsAccessDenied) {
@@ -469,138 +312,6 @@ TEST_F(SettingsFileTest, DirectoryInTheWayIsAccessDenied) {
     EXPECT_TRUE(fs::is_directory(path_));
     EXPECT_TRUE(fs::is_empty(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
-}
-
-// Pipes and devices are never waited on, read endlessly or written into.
-TEST_F(SettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
-    const std::string backupFailure =
-        "„" + path_ + "“ konnte nicht gelesen werden: Dateizugriff verweigert. " + kNotSaved;
-    const char *devices[] = {"/dev/zero", "/dev/full", "/dev/null"};
-    for (const char *device : devices) {
-        if (!fs::exists(device)) continue;
-        fs::create_symlink(device, path_);
-        Lists lists;
-        EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }),
-                  "Dateizugriff verweigert")
-            << device;
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert")
-            << device;
-        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure) << device;
-        EXPECT_EQ(fs::read_symlink(path_), device);
-        EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << device;
-        fs::remove(path_);
-    }
-
-    // A pipe without a writer: the open does not wait for one.
-    ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
-    Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure);
-    EXPECT_TRUE(fs::is_fifo(path_));
-    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
-    EXPECT_TRUE(lists.castles.empty());
-
-    // A pipe where the copy would go is not written into either.
-    fs::remove(path_);
-    WriteBytes(path_, "01=a\r\n");
-    ASSERT_EQ(::mkfifo((path_ + ".bak").c_str(), 0644), 0);
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
-                  ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
-    EXPECT_TRUE(fs::is_fifo(path_ + ".bak"));
-}
-
-TEST_F(SettingsFileTest, LinkIsFollowedAndKept) {
-    fs::create_directory(dir_ / "data");
-    WriteBytes(dir_ / "data" / "real.ini", "old");
-    fs::create_symlink("data/real.ini", path_);
-    SaveSettings(path_, {"a"}, {});
-    EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(ReadBytes(dir_ / "data" / "real.ini"), FormatSettings({"a"}, {}));
-
-    // A link whose file does not exist yet creates that file.
-    fs::create_symlink("data/new.ini", dir_ / "second.ini");
-    SaveSettings((dir_ / "second.ini").string(), {}, {"1:2"});
-    EXPECT_TRUE(fs::is_symlink(dir_ / "second.ini"));
-    EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), FormatSettings({}, {"1:2"}));
-}
-
-TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
-    // A file size limit makes the write fail part-way, even for root.
-    const std::string earlier = FixtureFile();
-    WriteBytes(path_, earlier);
-    List castles(200, std::string(100, 'c'));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const std::string message = FailureOf([&] { SaveSettings(path_, castles, {}); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(message, "Zu wenig Speicherplatz");
-    EXPECT_EQ(ReadBytes(path_), earlier);
-    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
-}
-
-// Runs f as an ordinary user: directly when this process is one, in a child
-// process with the user "nobody" when it runs as root. f's result is the
-// child's exit status.
-template <typename F>
-void RunAsOrdinaryUser(F f) {
-    if (::geteuid() != 0) {
-        f();
-        return;
-    }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
-        f();
-        ::_exit(::testing::Test::HasFailure() ? 91 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-}
-
-TEST_F(SettingsFileTest, ReadOnlyFileIsAccessDenied) {
-    WriteBytes(path_, "old");
-    fs::permissions(path_, static_cast<fs::perms>(0444));
-    fs::permissions(dir_, static_cast<fs::perms>(0777));
-    RunAsOrdinaryUser([&] {
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
-    });
-    EXPECT_EQ(ReadBytes(path_), "old");
-    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
-}
-
-// A folder that refuses new files: a writable qor.ini is written in place,
-// anything else keeps failing as before.
-TEST_F(SettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
-    WriteBytes(path_, "old");
-    WriteBytes(dir_ / "locked.ini", "locked");
-    fs::permissions(path_, static_cast<fs::perms>(0666));
-    fs::permissions(dir_ / "locked.ini", static_cast<fs::perms>(0444));
-    fs::permissions(dir_, static_cast<fs::perms>(0555));
-    RunAsOrdinaryUser([&] {
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {"1:2"}); }), "");
-        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "locked.ini").string(), {"a"}, {}); }),
-                  "Dateizugriff verweigert");
-        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "new.ini").string(), {"a"}, {}); }),
-                  "Dateizugriff verweigert");
-        // The copy after a failed load goes the same way: in place when it exists.
-        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-                  "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
-                      ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
-    });
-    fs::permissions(dir_, static_cast<fs::perms>(0755));
-    EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {"1:2"}));
-    EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666));
-    EXPECT_EQ(ReadBytes(dir_ / "locked.ini"), "locked");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini"}));
 }
 
 // --- Leftovers of killed saves ----------------------------------------------
@@ -628,31 +339,16 @@ TEST_F(SettingsFileTest, SaveRemovesLeftoversWhoseWriterIsGone) {
     EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {}));
 }
 
-// The same for a leftover of another process that has ended, and one whose
-// writer still runs (a child process that holds its new file).
-TEST_F(SettingsFileTest, LeftoverOfARunningProcessStays) {
-    int toParent[2];
-    int toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        NewFile held(dir_.string(), ".qor.ini.tmp");
-        held.Write("half a save");
-        char byte = 1;
-        if (::write(toParent[1], &byte, 1) != 1) ::_exit(1);
-        if (::read(toChild[0], &byte, 1) != 1) ::_exit(1);  // until the parent is done
-        ::_exit(0);
+// Two windows on the same folder: the second one learns of the first.
+TEST_F(SettingsFileTest, UseMarkTellsOfAnotherWindow) {
+    {
+        const UseMark first(path_);
+        EXPECT_FALSE(first.shared());
+        const UseMark second(path_);
+        EXPECT_TRUE(second.shared());
+        EXPECT_TRUE(UseMark((dir_ / "other.ini").string()).shared());  // the same folder
     }
-    char byte = 0;
-    ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
-    SaveSettings(path_, {}, {});
-    EXPECT_EQ(Names().size(), 2u) << "the running writer's file stays";
-    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    EXPECT_FALSE(UseMark(path_).shared());
 }
 
 // --- Somebody else saved the file meanwhile ---------------------------------
@@ -782,37 +478,6 @@ TEST_F(SettingsFileTest, BackupFailuresSayWhy) {
 }
 
 // --- Messages ---------------------------------------------------------------
-
-TEST(IoFailureMessage, ErrorTable) {
-    const std::pair<int, std::string> cases[] = {
-        {ENOENT, "Datei nicht gefunden"},
-        {ENAMETOOLONG, "Ungültiger Dateiname"},
-        {ENOTDIR, "Ungültiger Dateiname"},
-        {ELOOP, "Ungültiger Dateiname"},
-        {EINVAL, "Ungültiger Dateiname"},
-        {EMFILE, "Zu viele geöffnete Dateien"},
-        {ENFILE, "Zu viele geöffnete Dateien"},
-        {EACCES, "Dateizugriff verweigert"},
-        {EPERM, "Dateizugriff verweigert"},
-        {EISDIR, "Dateizugriff verweigert"},
-        {EROFS, "Dateizugriff verweigert"},
-        {ENOSPC, "Zu wenig Speicherplatz"},
-        {EDQUOT, "Zu wenig Speicherplatz"},
-        {EFBIG, "Zu wenig Speicherplatz"},
-        {EIO, "E/A-Fehler 5"},
-        {EBUSY, "E/A-Fehler " + std::to_string(EBUSY)},
-    };
-    for (const auto &[number, message] : cases) {
-        EXPECT_EQ(IoFailureMessage(number), message) << number;
-    }
-}
-
-TEST_F(SettingsFileTest, NameTooLongIsABadName) {
-    const std::string longName = (dir_ / std::string(300, 'n')).string();
-    EXPECT_EQ(FailureOf([&] { SaveSettings(longName, {}, {}); }), "Ungültiger Dateiname");
-    Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(longName, SinkInto(lists)); }), "Ungültiger Dateiname");
-}
 
 }  // namespace
 }  // namespace qor

@@ -766,15 +766,12 @@ TEST(ReadFixedPlaceDuration, NamesThePartThatIsNoWholeNumber) {
 
 int LocalYearNow() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
+    return std::localtime(&now)->tm_year + 1900;
 }
 
 TEST(CurrentDateTime, IsTheLocalTimeToTheMillisecond) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = *std::localtime(&now);
     const double value = CurrentDateTime();
     // The same moment worked out from the calendar fields.
     using namespace std::chrono;

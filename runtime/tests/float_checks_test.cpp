@@ -10,6 +10,7 @@
 
 #include "runtime/failure.h"
 #include "runtime/number_text.h"
+#include "runtime/tests/test_platform.h"
 
 namespace qor {
 namespace {
@@ -51,7 +52,6 @@ TEST(FloatChecks, RaisesTheFailureOfEachOperation) {
         {"division by zero", [] { sink = one / zero; }, kDivisionByZero},
         {"extended division by zero", [] { sinkExtended = 1.0L / zeroExtended; }, kDivisionByZero},
         {"zero by zero", [] { sink = zero / zero; }, kInvalidOperation},
-        {"square root of -1", [] { sink = std::sqrt(minusOne); }, kInvalidOperation},
         {"infinity minus infinity", [] { sink = infinity - infinity; }, kInvalidOperation},
         {"overflow", [] { sink = largest * 2; }, kOverflow},
         {"extended overflow", [] { sinkExtended = largestExtended * 2; }, kOverflow},
@@ -61,6 +61,14 @@ TEST(FloatChecks, RaisesTheFailureOfEachOperation) {
          [] { std::feraiseexcept(FE_OVERFLOW | FE_INVALID); }, kInvalidOperation},
     };
     for (const auto &c : cases) EXPECT_EQ(FailureOf(c.operation), c.message) << c.name;
+}
+
+// An invalid operation inside a library function counts as well. MinGW-w64's
+// square root reports a negative argument only through errno, so Windows has
+// no such case here.
+TEST(PosixFloatChecks, SquareRootOfMinusOneIsInvalid) {
+    if (test_platform::OnWindows()) GTEST_SKIP() << "MinGW-w64's sqrt raises no flag";
+    EXPECT_EQ(FailureOf([] { sink = std::sqrt(minusOne); }), kInvalidOperation);
 }
 
 TEST(FloatChecks, ConstructionForgetsEarlierFailures) {

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "runtime/failure.h"
+#include "runtime/tests/test_platform.h"
 
 namespace qor {
 namespace {
@@ -242,6 +244,25 @@ TEST(DecimalText, LeavesFloatingPointFlagsAlone) {
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
 }
 
+TEST(DecimalText, KeepsTheCallersFlagsAndTraps) {
+    // Flags raised before a conversion stay; those it raises go; arithmetic
+    // afterwards still runs with every floating-point trap off.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_DIVBYZERO);
+    DecimalText(std::numeric_limits<long double>::signaling_NaN(), kPoint);
+    EXPECT_THROW(ReadDecimal("1e99999", kPoint), Failure);
+    EXPECT_EQ(ReadDecimal("1e-99999", kPoint), 0.0L);
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+    volatile double third = 1.0;
+    third = third / 3.0;
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO | FE_INEXACT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// 1 + 2^-64, written out exactly.
+const std::string kHalfwayAfterOne =
+    "1.0000000000000000000542101086242752217003726400434970855712890625";
+
 struct ReadCase {
     std::string text;
     long double value;
@@ -284,6 +305,13 @@ TEST(ReadDecimal, ReadsValidTexts) {
         {"1e-99999999999999999999999", 0.0L},
         {"1" + std::string(100000, '0') + "e-100000", 1.0L},
         {"0." + std::string(100000, '0') + "1e100001", 1.0L},
+        // Halfway between 1 and the next extended value, 1 + 2^-63: the even
+        // one, unless a digit however far behind makes it more than halfway.
+        {kHalfwayAfterOne, 1.0L},
+        {kHalfwayAfterOne + std::string(30000, '0'), 1.0L},
+        {kHalfwayAfterOne + std::string(30000, '0') + "1", 1.0L + std::ldexp(1.0L, -63)},
+        {"0." + std::string(30000, '0') + "1" + kHalfwayAfterOne.substr(2) + "1e30001",
+         1.0L + std::ldexp(1.0L, -63)},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ReadDecimal(c.text, WithSeparator(c.separator)), c.value)
@@ -350,11 +378,15 @@ TEST(ReadDecimal, GivesTheExtendedValueNearestToTheText) {
 
 TEST(NumberTexts, DoNotDependOnTheProcessLocale) {
     // A process locale with a decimal comma must change neither reading nor writing.
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+    if (std::setlocale(LC_ALL, test_platform::GermanCLocaleName()) == nullptr) {
+        GTEST_SKIP() << "no German locale";
+    }
+    const std::string decimalPoint = std::localeconv()->decimal_point;
     const std::string written = DecimalText(-1.25e-7L, kPoint);
     const long double point = ReadDecimal("0.25", kPoint);
     const std::string commaFailure = FailureOf([] { ReadDecimal("0,25", kPoint); });
     std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(decimalPoint, ",");
     EXPECT_EQ(written, "-1.25E-7");
     EXPECT_EQ(point, 0.25L);
     EXPECT_NE(commaFailure, "");

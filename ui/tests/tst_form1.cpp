@@ -38,7 +38,7 @@
 
 #include "places/settings_file.h"
 #include "runtime/datetime.h"
-#include "runtime/posix_locale.h"
+#include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/Unit1.h"
 #include "ui/reminder_tray.h"

@@ -1,13 +1,7 @@
-#include "runtime/posix_locale.h"
-
-#include <langinfo.h>
-#include <locale.h>
+#include "runtime/locale_items.h"
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -131,31 +125,36 @@ bool AppendPictureLiteral(std::string &picture, const std::string &literal) {
     return true;
 }
 
-// The short date picture and the date separator from the date format; false
-// (and nothing changed) when the format does not map.
-bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
-    std::vector<Piece> pieces;
-    ParseFormat(format, "", pieces);
+// One piece of a short date: a field as our picture writes it ("d", "dd",
+// "m", "mm", "yy", "yyyy"), or literal text.
+struct DatePiece {
+    std::string field;  // empty for literal text
+    std::string literal;
+};
+
+void AddDateLiteral(std::vector<DatePiece> &pieces, std::string_view text) {
+    if (pieces.empty() || !pieces.back().field.empty()) pieces.push_back(DatePiece{});
+    pieces.back().literal += text;
+}
+
+// The short date picture and the date separator from the pieces of a date;
+// false (and nothing changed) unless day, month and year each come once.
+bool MapDatePieces(const std::vector<DatePiece> &pieces, LocaleSettings &settings) {
     int days = 0;
     int months = 0;
     int years = 0;
-    for (const Piece &piece : pieces) {
-        switch (piece.conversion) {
-            case 0:
-                break;
+    for (const DatePiece &piece : pieces) {
+        if (piece.field.empty()) continue;
+        switch (piece.field[0]) {
             case 'd':
-            case 'e':
                 ++days;
                 break;
             case 'm':
                 ++months;
                 break;
-            case 'y':
-            case 'Y':
+            default:  // 'y'
                 ++years;
                 break;
-            default:
-                return false;  // names, weekdays, centuries: not in a short date picture
         }
     }
     if (days != 1 || months != 1 || years != 1) return false;
@@ -166,7 +165,7 @@ bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
     bool separatorFound = true;
     std::size_t previousField = pieces.size();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].conversion == 0) continue;
+        if (pieces[i].field.empty()) continue;
         if (previousField != pieces.size()) {
             const std::string between =
                 i == previousField + 1 ? std::string() : pieces[previousField + 1].literal;
@@ -180,35 +179,106 @@ bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
     separatorFound = separatorFound && IsOneCharacter(separator);
 
     std::string picture;
-    for (const Piece &piece : pieces) {
-        switch (piece.conversion) {
-            case 0:
-                if (separatorFound && piece.literal == separator) {
-                    picture += '/';
-                } else if (!AppendPictureLiteral(picture, piece.literal)) {
-                    return false;
-                }
-                break;
-            case 'd':
-                picture += NoPadding(piece.flag) ? "d" : "dd";
-                break;
-            case 'e':
-                picture += piece.flag == '0' ? "dd" : "d";
-                break;
-            case 'm':
-                picture += NoPadding(piece.flag) ? "m" : "mm";
-                break;
-            case 'y':
-                picture += "yy";
-                break;
-            default:  // 'Y'
-                picture += "yyyy";
-                break;
+    for (const DatePiece &piece : pieces) {
+        if (!piece.field.empty()) {
+            picture += piece.field;
+        } else if (separatorFound && piece.literal == separator) {
+            picture += '/';
+        } else if (!AppendPictureLiteral(picture, piece.literal)) {
+            return false;
         }
     }
     settings.shortDatePicture = picture;
     if (separatorFound) settings.dateSeparator = separator;
     return true;
+}
+
+// The short date picture and the date separator from a strftime date format;
+// false (and nothing changed) when the format does not map.
+bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
+    std::vector<Piece> pieces;
+    ParseFormat(format, "", pieces);
+    std::vector<DatePiece> date;
+    for (const Piece &piece : pieces) {
+        switch (piece.conversion) {
+            case 0:
+                AddDateLiteral(date, piece.literal);
+                break;
+            case 'd':
+                date.push_back({NoPadding(piece.flag) ? "d" : "dd", {}});
+                break;
+            case 'e':
+                date.push_back({piece.flag == '0' ? "dd" : "d", {}});
+                break;
+            case 'm':
+                date.push_back({NoPadding(piece.flag) ? "m" : "mm", {}});
+                break;
+            case 'y':
+                date.push_back({"yy", {}});
+                break;
+            case 'Y':
+                date.push_back({"yyyy", {}});
+                break;
+            default:
+                return false;  // names, weekdays, centuries: not in a short date picture
+        }
+    }
+    return MapDatePieces(date, settings);
+}
+
+// The same for a Windows short date picture ("dd.MM.yyyy").
+bool MapWindowsDatePicture(std::string_view picture, LocaleSettings &settings) {
+    std::vector<DatePiece> date;
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (c == '\'') {
+            // Quoted text up to the closing quote; two quotes stand for one.
+            ++i;
+            std::string text;
+            while (i < picture.size()) {
+                if (picture[i] != '\'') {
+                    text += picture[i++];
+                } else if (i + 1 < picture.size() && picture[i + 1] == '\'') {
+                    text += '\'';
+                    i += 2;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            AddDateLiteral(date, text);
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        switch (c) {
+            case 'd':
+                if (run > 2) return false;  // day names
+                date.push_back({run == 1 ? "d" : "dd", {}});
+                break;
+            case 'M':
+                if (run > 2) return false;  // month names
+                date.push_back({run == 1 ? "m" : "mm", {}});
+                break;
+            case 'y':
+                if (run == 2) {
+                    date.push_back({"yy", {}});
+                } else if (run == 4 || run == 5) {
+                    date.push_back({"yyyy", {}});
+                } else {
+                    return false;  // a year without leading zeros
+                }
+                break;
+            case 'g':
+                return false;  // eras
+            default:
+                AddDateLiteral(date, picture.substr(i, run));
+                break;
+        }
+        i += run;
+    }
+    return MapDatePieces(date, settings);
 }
 
 std::size_t FindConversion(const std::vector<Piece> &pieces, std::string_view conversions,
@@ -268,55 +338,6 @@ void MapTimeFormat(std::string_view format, std::string_view amPmFormat, LocaleS
     }
 }
 
-// "C" and "POSIX", with or without an encoding or modifier.
-bool IsPlainLocaleName(std::string_view name) {
-    const std::string_view base = name.substr(0, name.find_first_of(".@"));
-    return base == "C" || base == "POSIX";
-}
-
-struct FreeLocale {
-    void operator()(locale_t locale) const { freelocale(locale); }
-};
-using OwnedLocale = std::unique_ptr<std::remove_pointer_t<locale_t>, FreeLocale>;
-
-// The categories of mask from the named locale; empty when it is not installed.
-OwnedLocale NewLocale(int mask, const char *name) {
-    return OwnedLocale(newlocale(mask, name, locale_t{}));
-}
-
-std::string Item(nl_item item, locale_t locale) {
-    const char *text = nl_langinfo_l(item, locale);
-    return text == nullptr ? std::string() : std::string(text);
-}
-
-LocaleSettings SettingsFor(const char *numericName, const char *timeName) {
-    PosixLocaleItems items;
-    if (!IsPlainLocaleName(numericName)) {
-        if (const OwnedLocale numeric = NewLocale(LC_NUMERIC_MASK, numericName)) {
-            items.radixChar = Item(RADIXCHAR, numeric.get());
-        }
-    }
-    if (!IsPlainLocaleName(timeName)) {
-        if (const OwnedLocale time = NewLocale(LC_TIME_MASK, timeName)) {
-            items.dateFormat = Item(D_FMT, time.get());
-            items.timeFormat = Item(T_FMT, time.get());
-            items.timeFormatAmPm = Item(T_FMT_AMPM, time.get());
-            items.amString = Item(AM_STR, time.get());
-            items.pmString = Item(PM_STR, time.get());
-        }
-    }
-    return LocaleSettingsFromItems(items);
-}
-
-// The locale a category takes from the environment.
-const char *EnvironmentLocaleName(const char *categoryVariable) {
-    for (const char *variable : {"LC_ALL", categoryVariable, "LANG"}) {
-        const char *value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return "C";
-}
-
 }  // namespace
 
 LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items) {
@@ -329,14 +350,30 @@ LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items) {
     return CheckedLocaleSettings(std::move(settings));
 }
 
-LocaleSettings ProcessLocaleSettings() {
-    return SettingsFor(EnvironmentLocaleName("LC_NUMERIC"), EnvironmentLocaleName("LC_TIME"));
-}
-
-LocaleSettings LocaleSettingsOf(const char *localeName) {
-    if (localeName == nullptr) return LocaleSettings{};
-    if (*localeName == '\0') return ProcessLocaleSettings();
-    return SettingsFor(localeName, localeName);
+LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items) {
+    LocaleSettings settings;
+    if (IsOneCharacter(items.decimal)) settings.decimalSeparator = items.decimal;
+    if (IsOneCharacter(items.dateSeparator)) settings.dateSeparator = items.dateSeparator;
+    if (IsOneCharacter(items.timeSeparator)) settings.timeSeparator = items.timeSeparator;
+    if (!items.shortDate.empty()) {
+        // The picture's own separator, when it has one, is the one its dates show.
+        LocaleSettings mapped = settings;
+        mapped.dateSeparator.clear();
+        if (MapWindowsDatePicture(items.shortDate, mapped)) {
+            settings.shortDatePicture = mapped.shortDatePicture;
+            if (!mapped.dateSeparator.empty()) settings.dateSeparator = mapped.dateSeparator;
+        }
+    }
+    if (items.hourLeadingZero == "0" || items.hourLeadingZero == "1") {
+        settings.hourLeadingZero = items.hourLeadingZero == "1";
+    }
+    if (items.clock == "0" || items.clock == "1") settings.clock24 = items.clock == "1";
+    if (items.designatorPosition == "0" || items.designatorPosition == "1") {
+        settings.designatorFirst = items.designatorPosition == "1";
+    }
+    if (!items.amDesignator.empty()) settings.amDesignator = items.amDesignator;
+    if (!items.pmDesignator.empty()) settings.pmDesignator = items.pmDesignator;
+    return CheckedLocaleSettings(std::move(settings));
 }
 
 }  // namespace qor

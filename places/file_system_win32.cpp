@@ -1,0 +1,365 @@
+// The file operations of places/file_system.h on Windows. Names are UTF-8 and
+// go to the system as UTF-16; error numbers are the system's (GetLastError).
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "places/file_system.h"
+#include "runtime/local_clock.h"
+#include "runtime/wide_text.h"
+
+namespace qor {
+
+namespace {
+
+[[noreturn]] void Throw(DWORD systemNumber) {
+    throw FileErrorOf(static_cast<int>(systemNumber));
+}
+
+[[noreturn]] void ThrowLastError() {
+    Throw(GetLastError());
+}
+
+bool NothingThere(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::intptr_t AsStored(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
+}
+
+void CloseQuietly(std::intptr_t handle) {
+    if (handle != -1) CloseHandle(AsHandle(handle));
+}
+
+// Opens what is at path with the given access, links followed; folders too.
+HANDLE Open(const std::string &path, DWORD access, DWORD share, DWORD disposition,
+            DWORD flags = 0) {
+    return CreateFileW(WideFromUtf8(path).c_str(), access, share, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::int64_t Nanoseconds(LARGE_INTEGER fileTime) {
+    return fileTime.QuadPart * 100;  // 100-nanosecond ticks
+}
+
+FileStamp StampFrom(HANDLE handle) {
+    FileStamp stamp;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        stamp.kind = FileKind::Other;  // a device or a pipe
+        return stamp;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        ThrowLastError();
+    }
+    stamp.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory
+                                                                    : FileKind::Regular;
+    stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    stamp.modified = Nanoseconds(basic.LastWriteTime);
+    stamp.changed = Nanoseconds(basic.ChangeTime);
+    return stamp;
+}
+
+void WriteAll(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = bytes.size() < (1u << 30) ? static_cast<DWORD>(bytes.size()) : 1u << 30;
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), want, &written, nullptr)) ThrowLastError();
+        if (written == 0) Throw(ERROR_DISK_FULL);
+        bytes.remove_prefix(written);
+    }
+}
+
+void Flush(HANDLE handle) {
+    if (!FlushFileBuffers(handle)) ThrowLastError();
+}
+
+// Removes the file when its last handle closes; the handle needs DELETE access.
+bool DeleteOnClose(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// A new file's writer holds a lock on one byte far beyond any data while the
+// file is open: RemoveAbandonedFiles leaves locked files alone, and a killed
+// writer's lock goes with it.
+constexpr DWORD kInUseOffsetHigh = 0x40000000;
+
+bool LockInUseByte(HANDLE handle) {
+    OVERLAPPED at{};
+    at.OffsetHigh = kInUseOffsetHigh;
+    return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
+           0;
+}
+
+std::string FolderOf(const std::string &path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+}  // namespace
+
+FileError FileErrorOf(int systemNumber) {
+    switch (systemNumber) {
+        case ERROR_FILE_NOT_FOUND:
+            return {kFileNotFound, systemNumber};
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_DIRECTORY:
+            return {kBadFileName, systemNumber};
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return {kTooManyOpenFiles, systemNumber};
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return {kFileAccessDenied, systemNumber};
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return {kDiskFull, systemNumber};
+        default:
+            return {kOtherFileError, systemNumber};
+    }
+}
+
+// Windows links are followed by the system where they are opened; the name
+// itself is what a save replaces.
+std::string ResolveLinks(const std::string &path) {
+    return path;
+}
+
+FileStamp StampOf(const std::string &path) {
+    const HANDLE handle = Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (NothingThere(error)) return {};
+        Throw(error);
+    }
+    struct Closer {
+        HANDLE handle;
+        ~Closer() { CloseHandle(handle); }
+    } closer{handle};
+    return StampFrom(handle);
+}
+
+// The read-only attribute counts for every user, administrators included.
+bool MayWrite(const std::string &path) {
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return false;
+    }
+    const HANDLE handle = Open(path, FILE_WRITE_DATA, kShareAll, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+InputFile::InputFile(const std::string &path) {
+    const HANDLE handle = Open(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (NothingThere(error)) return;
+        Throw(error);
+    }
+    handle_ = AsStored(handle);
+    stamp_ = StampFrom(handle);
+}
+
+InputFile::~InputFile() {
+    CloseQuietly(handle_);
+}
+
+void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
+    if (handle_ == -1) return;
+    const std::uint64_t room = bytes.size() + limit;
+    if (room < (std::uint64_t{1} << 40)) bytes.reserve(static_cast<std::size_t>(room));
+    char buffer[1 << 16];
+    while (limit > 0) {
+        const DWORD want = limit < sizeof buffer ? static_cast<DWORD>(limit) : sizeof buffer;
+        DWORD count = 0;
+        if (!ReadFile(AsHandle(handle_), buffer, want, &count, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
+            Throw(error);
+        }
+        if (count == 0) break;
+        bytes.append(buffer, count);
+        limit -= count;
+    }
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+NewFile::NewFile(const std::string &folder, const std::string &prefix) {
+    static unsigned counter = 0;
+    const std::string start = (std::filesystem::path(folder) / prefix).string() +
+                              std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name =
+            start + std::to_string(++counter) + "-" + std::to_string(GetTickCount64() % 1000000);
+        // Others may read it, and rename or remove it; RemoveAbandonedFiles
+        // only removes it once the lock is gone.
+        const HANDLE handle =
+            Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            Throw(error);
+        }
+        if (!LockInUseByte(handle)) {
+            DeleteOnClose(handle);
+            CloseHandle(handle);
+            continue;
+        }
+        handle_ = AsStored(handle);
+        name_ = std::move(name);
+        return;
+    }
+    Throw(ERROR_FILE_EXISTS);
+}
+
+NewFile::NewFile(const std::string &name) {
+    const HANDLE handle =
+        Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return;
+        Throw(error);
+    }
+    handle_ = AsStored(handle);
+    name_ = name;
+}
+
+NewFile::~NewFile() {
+    if (handle_ == -1) return;
+    if (!keep_) DeleteOnClose(AsHandle(handle_));
+    CloseQuietly(handle_);
+}
+
+void NewFile::TakeModeOf(const std::string &path) {
+    // The attributes a user sets (hidden, not indexed, ...); the rights come
+    // from the folder, as for any new file there.
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) ThrowLastError();
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes =
+        attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(AsHandle(handle_), FileBasicInfo, &basic, sizeof basic)) {
+        ThrowLastError();
+    }
+}
+
+void NewFile::Write(std::string_view bytes) {
+    WriteAll(AsHandle(handle_), bytes);
+    Flush(AsHandle(handle_));
+}
+
+void NewFile::RenameOver(const std::string &target) {
+    if (!MoveFileExW(WideFromUtf8(name_).c_str(), WideFromUtf8(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ThrowLastError();
+    }
+    name_ = target;
+    keep_ = true;
+}
+
+void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected) {
+    const HANDLE handle =
+        Open(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+    struct Closer {
+        HANDLE handle;
+        ~Closer() {
+            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        }
+    } closer{handle};
+    const FileStamp now = StampFrom(handle);
+    if (now.kind != FileKind::Regular || now.device != expected.device ||
+        now.inode != expected.inode) {
+        throw FileError{kFileAccessDenied, 0};
+    }
+    if (!SetEndOfFile(handle)) ThrowLastError();  // the position is still 0
+    WriteAll(handle, bytes);
+    Flush(handle);
+    closer.handle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) ThrowLastError();
+}
+
+void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
+    WIN32_FIND_DATAW found{};
+    const std::filesystem::path folderPath(folder);
+    const HANDLE search =
+        FindFirstFileExW(WideFromUtf8((folderPath / (prefix + "*")).string()).c_str(),
+                         FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::string name = Utf8FromWide(found.cFileName);
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;  // a short-name match
+        const HANDLE file = Open((folderPath / name).string(), GENERIC_READ | DELETE, kShareAll,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        // Removed only while locked by us: by then its writer has gone.
+        if (GetFileType(file) == FILE_TYPE_DISK && LockInUseByte(file)) DeleteOnClose(file);
+        CloseHandle(file);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::string LocalTimeForFileName() {
+    LocalTime now;
+    ReadLocalClock(now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    return text;
+}
+
+// ---- Windows on the same file -----------------------------------------------
+
+// Every window holds a named object made from the identity of its file's
+// folder; a window that finds the object already there knows that another
+// one uses that folder. The object goes with the last window that holds it.
+UseMark::UseMark(const std::string &path) {
+    const HANDLE folder = Open(FolderOf(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
+    if (folder == INVALID_HANDLE_VALUE) return;  // no mark, no warning
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(folder, &info) != 0;
+    CloseHandle(folder);
+    if (!known) return;
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\qor-folder-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
+                  info.nFileIndexHigh, info.nFileIndexLow);
+    const HANDLE mark = CreateMutexW(nullptr, FALSE, name);
+    if (mark == nullptr) return;
+    shared_ = GetLastError() == ERROR_ALREADY_EXISTS;
+    handle_ = reinterpret_cast<std::intptr_t>(mark);
+}
+
+UseMark::~UseMark() {
+    CloseQuietly(handle_);
+}
+
+}  // namespace qor

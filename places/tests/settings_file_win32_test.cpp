@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "places/settings_file.h"
+#include "places/tests/settings_file_fixture.h"
+#include "runtime/wide_text.h"
+
+// The settings file's tests that only make sense on Windows: its error
+// numbers, file attributes, devices and files that other programs hold open.
+
+namespace qor {
+namespace {
+
+using namespace settings_file_test;
+
+using WindowsSettingsFileTest = SettingsFileTest;
+
+DWORD AttributesOf(const std::string &path) {
+    return GetFileAttributesW(WideFromUtf8(path).c_str());
+}
+
+bool SetAttributes(const std::string &path, DWORD attributes) {
+    return SetFileAttributesW(WideFromUtf8(path).c_str(), attributes) != 0;
+}
+
+TEST(WindowsIoFailureMessage, ErrorTable) {
+    const std::pair<int, std::string> cases[] = {
+        {ERROR_FILE_NOT_FOUND, "Datei nicht gefunden"},
+        {ERROR_PATH_NOT_FOUND, "Ungültiger Dateiname"},
+        {ERROR_INVALID_NAME, "Ungültiger Dateiname"},
+        {ERROR_FILENAME_EXCED_RANGE, "Ungültiger Dateiname"},
+        {ERROR_TOO_MANY_OPEN_FILES, "Zu viele geöffnete Dateien"},
+        {ERROR_ACCESS_DENIED, "Dateizugriff verweigert"},
+        {ERROR_SHARING_VIOLATION, "Dateizugriff verweigert"},
+        {ERROR_WRITE_PROTECT, "Dateizugriff verweigert"},
+        {ERROR_DISK_FULL, "Zu wenig Speicherplatz"},
+        {ERROR_HANDLE_DISK_FULL, "Zu wenig Speicherplatz"},
+        {ERROR_IO_DEVICE, "E/A-Fehler 1117"},
+        {ERROR_INVALID_PARAMETER, "E/A-Fehler 87"},
+    };
+    for (const auto &[number, message] : cases) {
+        EXPECT_EQ(IoFailureMessage(number), message) << number;
+    }
+}
+
+TEST_F(WindowsSettingsFileTest, ReadOnlyFileIsAccessDenied) {
+    WriteBytes(path_, "old");
+    ASSERT_TRUE(SetAttributes(path_, FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_TRUE(AttributesOf(path_) & FILE_ATTRIBUTE_READONLY);
+    SetAttributes(path_, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(path_), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+TEST_F(WindowsSettingsFileTest, SavingKeepsTheHiddenAttribute) {
+    WriteBytes(path_, "old");
+    ASSERT_TRUE(SetAttributes(path_, FILE_ATTRIBUTE_HIDDEN));
+    SaveSettings(path_, {"a"}, {});
+    EXPECT_TRUE(AttributesOf(path_) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Load().castles, std::vector<std::string>{"a"});
+}
+
+// A program that holds the file open without letting others write or remove
+// it: the save fails, and the file and the folder stay as they were.
+TEST_F(WindowsSettingsFileTest, FileHeldByAnotherProgramStaysWhole) {
+    WriteBytes(path_, "old");
+    const HANDLE held = CreateFileW(WideFromUtf8(path_).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_TRUE(Load().castles.empty());  // reading it still works
+    CloseHandle(held);
+    EXPECT_EQ(ReadBytes(path_), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+    SaveSettings(path_, {"a"}, {});
+    EXPECT_EQ(Load().castles, std::vector<std::string>{"a"});
+}
+
+// Devices are never read endlessly or written into.
+TEST_F(WindowsSettingsFileTest, DevicesAreNotReadOrReplaced) {
+    for (const char *device : {"NUL", "\\\\.\\NUL"}) {
+        Lists lists;
+        EXPECT_EQ(FailureOf([&] { LoadSettings(device, SinkInto(lists)); }),
+                  "Dateizugriff verweigert")
+            << device;
+        EXPECT_EQ(FailureOf([&] { SaveSettings(device, {"a"}, {}); }), "Dateizugriff verweigert")
+            << device;
+    }
+}
+
+}  // namespace
+}  // namespace qor
