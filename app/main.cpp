@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "Unit1.h"
 #include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
+#include "ui/Unit1.h"
 
 int main(int argc, char *argv[]) {
     if (!qor::DisplayFound(argc, argv)) {

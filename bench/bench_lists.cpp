@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 namespace {
 

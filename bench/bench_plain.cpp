@@ -17,17 +17,18 @@ namespace {
 
 class BenchPage : public qor::MarchPage {
   public:
-    std::map<std::string, std::string, std::less<>> fields{
-        {"Edit1", "512"}, {"Edit2", "388"}, {"Edit3", "530"}, {"Edit4", "377"},
-        {"Edit5", "3"},   {"Edit12", "13"}, {"Edit13", "1"}};
+    std::map<qor::MarchField, std::string> fields{
+        {qor::MarchField::StartX, "512"},  {qor::MarchField::StartY, "388"},
+        {qor::MarchField::TargetX, "530"}, {qor::MarchField::TargetY, "377"},
+        {qor::MarchField::Horses, "3"},    {qor::MarchField::Foot, "13"},
+        {qor::MarchField::Wheels, "1"}};
     std::vector<std::string> report, targets;
 
-    std::string FieldText(std::string_view name) const override {
-        return fields.find(name)->second;
-    }
+    std::string FieldText(qor::MarchField field) const override { return fields.at(field); }
     bool TroopTicked(int row) const override { return row == 0 || row == 8 || row == 11; }
     void ClearReport() override { report.clear(); }
     void AppendReportLine(const std::string &line) override { report.push_back(line); }
+    void ShowResult(const std::string &) override {}
     void RecordTarget(const std::string &target) override { targets.assign(1, target); }
     void ShowNotice(const std::string &) override {}
     qor::DateTime Now() override { return 46371.5; }

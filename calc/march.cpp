@@ -14,18 +14,18 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     page.ClearReport();
 
     UpgradeLevels levels;
-    levels.horses = ReadWholeNumber(page.FieldText("Edit5"));
-    levels.foot = ReadWholeNumber(page.FieldText("Edit12"));
-    levels.wheels = ReadWholeNumber(page.FieldText("Edit13"));
+    levels.horses = ReadWholeNumber(page.FieldText(MarchField::Horses));
+    levels.foot = ReadWholeNumber(page.FieldText(MarchField::Foot));
+    levels.wheels = ReadWholeNumber(page.FieldText(MarchField::Wheels));
 
     TickedTroops ticked{};
     for (int row = 0; row < kTroopCount; ++row) ticked[row] = page.TroopTicked(row);
     const double pace = ArmyPace(ticked, levels);
 
-    const std::string startXText = page.FieldText("Edit1");
-    const std::string startYText = page.FieldText("Edit2");
-    const std::string targetXText = page.FieldText("Edit3");
-    const std::string targetYText = page.FieldText("Edit4");
+    const std::string startXText = page.FieldText(MarchField::StartX);
+    const std::string startYText = page.FieldText(MarchField::StartY);
+    const std::string targetXText = page.FieldText(MarchField::TargetX);
+    const std::string targetYText = page.FieldText(MarchField::TargetY);
     const std::int32_t startX = ReadWholeNumber(startXText);
     const std::int32_t targetX = ReadWholeNumber(targetXText);
     const std::int32_t startY = ReadWholeNumber(startYText);
@@ -79,10 +79,69 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     page.AppendReportLine("Benötigte Zeit für den Weg: " + WholeNumberText(travelTime.days) + ":" +
                           WholeNumberText(travelTime.hours) + ":" +
                           WholeNumberText(travelTime.minutes) + ":" +
-                          WholeNumberText(travelTime.secs));
+                          WholeNumberText(travelTime.seconds));
 
     page.RecordTarget(targetXText + ":" + targetYText);
     return outcome;
+}
+
+namespace {
+
+// The result field, then report lines 6 to 8.
+void CloseReport(MarchPage &page, const MarchTimes &times, DateTime result,
+                 const LocaleSettings &locale) {
+    const bool tooLate = times.outcome == MarchOutcome::TooLate;
+    page.ShowResult(tooLate ? std::string() : DateTimeText(result, locale));
+    page.AppendReportLine("Aktuelle Zeit: " + DateTimeText(page.Now(), locale));
+    if (!tooLate) page.AppendReportLine("Abmarsch: " + DateTimeText(times.departure, locale));
+    page.AppendReportLine("Ankunft: " + DateTimeText(times.arrival, locale));
+}
+
+}  // namespace
+
+MarchTimes CalculateDeparture(MarchPage &page, ArrivalTiming timing, DateTime input,
+                              const LocaleSettings &locale) {
+    MarchTimes times;
+    DateTime value = input;
+    switch (timing) {
+        case ArrivalTiming::At:
+            times.arrival = input;
+            times.outcome = CalculateMarch(page, "an_um", value, locale);
+            break;
+        case ArrivalTiming::In:
+            times.arrival = AddDuration(page.Now(), input);
+            times.outcome = CalculateMarch(page, "an_in", value, locale);
+            break;
+    }
+    times.departure = value;
+    CloseReport(page, times, value, locale);
+    return times;
+}
+
+MarchTimes CalculateArrival(MarchPage &page, DepartureTiming timing, DateTime input,
+                            const LocaleSettings &locale) {
+    MarchTimes times;
+    DateTime value = 0;
+    switch (timing) {
+        case DepartureTiming::Now:
+            times.departure = page.Now();
+            value = times.departure;
+            times.outcome = CalculateMarch(page, "ab_now", value, locale);
+            break;
+        case DepartureTiming::At:
+            times.departure = input;
+            value = input;
+            times.outcome = CalculateMarch(page, "ab_um", value, locale);
+            break;
+        case DepartureTiming::In:
+            times.departure = AddDuration(page.Now(), input);
+            value = input;
+            times.outcome = CalculateMarch(page, "ab_in", value, locale);
+            break;
+    }
+    times.arrival = value;
+    CloseReport(page, times, value, locale);
+    return times;
 }
 
 }  // namespace qor

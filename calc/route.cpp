@@ -38,21 +38,21 @@ TravelTime TravelTimeOf(double distance, double armyPace) {
     const LocaleSettings plain;
     const long double minutes = static_cast<long double>(distance) * armyPace;
     const long double shownMinutes = ReadDecimal(DecimalText(minutes, plain), plain);
-    const long double totalSeconds = shownMinutes * 60.0L;
+    const long double exactSeconds = shownMinutes * 60.0L;
     // Whole seconds, cut toward zero. Real routes stay far below the 64-bit
     // range; anything beyond it (or not a number) cannot be converted.
-    if (!(std::fabs(totalSeconds) < 9.2e18L)) throw Failure(kInvalidOperation);
+    if (!(std::fabs(exactSeconds) < 9.2e18L)) throw Failure(kInvalidOperation);
 
     TravelTime t;
-    t.seconds = static_cast<std::int64_t>(totalSeconds);
-    t.days = t.seconds / 86400;
-    const std::int64_t rest = t.seconds % 86400;
+    t.totalSeconds = static_cast<std::int64_t>(exactSeconds);
+    t.days = t.totalSeconds / 86400;
+    const std::int64_t rest = t.totalSeconds % 86400;
     t.hours = rest / 3600;
     const std::int64_t rest2 = rest % 3600;
     t.minutes = rest2 / 60;
-    t.secs = rest2 % 60;
+    t.seconds = rest2 % 60;
     const long double fraction =
-        static_cast<long double>(t.minutes * 60 + t.secs + t.hours * 3600) / 86400.0L;
+        static_cast<long double>(t.minutes * 60 + t.seconds + t.hours * 3600) / 86400.0L;
     t.duration = static_cast<double>(t.days) + static_cast<double>(fraction);
     return t;
 }

@@ -15,8 +15,9 @@ double RouteDistance(std::int32_t startX, std::int32_t startY, std::int32_t targ
 std::int64_t ShownDistance(double distance);
 
 struct TravelTime {
-    std::int64_t seconds = 0;
-    std::int64_t days = 0, hours = 0, minutes = 0, secs = 0;
+    std::int64_t totalSeconds = 0;
+    // The same span split into days, hours, minutes and seconds.
+    std::int64_t days = 0, hours = 0, minutes = 0, seconds = 0;
     DateTime duration = 0;  // the same span as a DateTime
 };
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_common.h"
+#include "fuzz/fuzz_common.h"
 #include "runtime/failure.h"
 #include "runtime/number_text.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_common.h"
+#include "fuzz/fuzz_common.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz_common.h"
+#include "fuzz/fuzz_common.h"
 #include "runtime/failure.h"
 #include "runtime/number_text.h"
 

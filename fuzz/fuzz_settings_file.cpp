@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_common.h"
+#include "fuzz/fuzz_common.h"
 #include "places/settings_file.h"
 
 namespace {

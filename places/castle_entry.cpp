@@ -15,8 +15,15 @@ std::string MakeCastleEntry(std::string_view x, std::string_view y, std::string_
     return entry;
 }
 
+std::string MakeCastleEntry(const CastleFields &fields) {
+    return MakeCastleEntry(fields.x, fields.y, fields.name, fields.horses, fields.foot,
+                           fields.wheels);
+}
+
 CastleFields SplitCastleEntry(std::string_view entry) {
     CastleFields fields;
+    std::string *const inOrder[] = {&fields.x,      &fields.y,    &fields.name,
+                                    &fields.horses, &fields.foot, &fields.wheels};
     std::size_t field = 0;
     std::size_t start = 0;
     // Each colon ends a field until the last one is reached; the last field
@@ -24,11 +31,11 @@ CastleFields SplitCastleEntry(std::string_view entry) {
     while (field < 5) {
         const std::size_t colon = entry.find(':', start);
         if (colon == std::string_view::npos) break;
-        fields[field].assign(entry.substr(start, colon - start));
+        inOrder[field]->assign(entry.substr(start, colon - start));
         start = colon + 1;
         ++field;
     }
-    std::string &rest = fields[field];
+    std::string &rest = *inOrder[field];
     rest.reserve(entry.size() - start);
     for (std::size_t i = start; i < entry.size(); ++i) {
         if (field < 5 || entry[i] != ':') rest += entry[i];

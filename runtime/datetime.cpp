@@ -9,6 +9,7 @@
 
 #include "runtime/failure.h"
 #include "runtime/local_clock.h"
+#include "runtime/number_text.h"
 
 namespace qor {
 
@@ -494,6 +495,34 @@ DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale) {
     LocalTime now;
     const int currentYear = ReadLocalClock(now) ? now.year : 2000;
     return ReadDateTime(text, locale, currentYear);
+}
+
+namespace {
+
+// The characters from the first'th (counted from 0) on, at most count of them,
+// of a UTF-8 text; a character is one code point.
+std::string_view Characters(std::string_view text, std::size_t first, std::size_t count) {
+    const auto offsetOf = [text](std::size_t character) {
+        std::size_t offset = 0;
+        for (; offset < text.size(); ++offset) {
+            const bool starts = (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
+            if (starts && character-- == 0) break;
+        }
+        return offset;
+    };
+    const std::size_t begin = offsetOf(first);
+    const std::size_t end = offsetOf(first + count);
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+DateTime ReadFixedPlaceDuration(std::string_view text) {
+    const std::int64_t hours = ReadWholeNumber(Characters(text, 0, 2));
+    const std::int64_t minutes = ReadWholeNumber(Characters(text, 3, 2));
+    const std::int64_t seconds = ReadWholeNumber(Characters(text, 6, 2));
+    return static_cast<DateTime>(static_cast<long double>(hours * 3600 + minutes * 60 + seconds) /
+                                 86400.0L);
 }
 
 }  // namespace qor

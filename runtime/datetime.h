@@ -47,4 +47,12 @@ DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int c
 // As above, with the current year of the local clock.
 DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale);
 
+// A duration typed as "hh:mm:ss", read by fixed places: characters 1 and 2 are
+// the hours, 4 and 5 the minutes, 7 and 8 the seconds, each read with
+// ReadWholeNumber in this order. Characters 3 and 6 are not looked at, nor is
+// anything after the eighth; a shorter text gives shorter or empty parts.
+// Parts above 59 simply add up, so up to 99 hours can be given. Fails with the
+// whole-number failure that names the first part that is not a whole number.
+DateTime ReadFixedPlaceDuration(std::string_view text);
+
 }  // namespace qor

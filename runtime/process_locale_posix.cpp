@@ -2,8 +2,10 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/locale_items.h"
 #include "runtime/process_locale.h"
@@ -18,6 +20,16 @@ bool IsPlainLocaleName(std::string_view name) {
     return base == "C" || base == "POSIX";
 }
 
+struct FreeLocale {
+    void operator()(locale_t locale) const { freelocale(locale); }
+};
+using OwnedLocale = std::unique_ptr<std::remove_pointer_t<locale_t>, FreeLocale>;
+
+// The categories of mask from the named locale; empty when it is not installed.
+OwnedLocale NewLocale(int mask, const char *name) {
+    return OwnedLocale(newlocale(mask, name, locale_t{}));
+}
+
 std::string Item(nl_item item, locale_t locale) {
     const char *text = nl_langinfo_l(item, locale);
     return text == nullptr ? std::string() : std::string(text);
@@ -26,19 +38,17 @@ std::string Item(nl_item item, locale_t locale) {
 LocaleSettings SettingsFor(const char *numericName, const char *timeName) {
     PosixLocaleItems items;
     if (!IsPlainLocaleName(numericName)) {
-        if (locale_t numeric = newlocale(LC_NUMERIC_MASK, numericName, locale_t{})) {
-            items.radixChar = Item(RADIXCHAR, numeric);
-            freelocale(numeric);
+        if (const OwnedLocale numeric = NewLocale(LC_NUMERIC_MASK, numericName)) {
+            items.radixChar = Item(RADIXCHAR, numeric.get());
         }
     }
     if (!IsPlainLocaleName(timeName)) {
-        if (locale_t time = newlocale(LC_TIME_MASK, timeName, locale_t{})) {
-            items.dateFormat = Item(D_FMT, time);
-            items.timeFormat = Item(T_FMT, time);
-            items.timeFormatAmPm = Item(T_FMT_AMPM, time);
-            items.amString = Item(AM_STR, time);
-            items.pmString = Item(PM_STR, time);
-            freelocale(time);
+        if (const OwnedLocale time = NewLocale(LC_TIME_MASK, timeName)) {
+            items.dateFormat = Item(D_FMT, time.get());
+            items.timeFormat = Item(T_FMT, time.get());
+            items.timeFormatAmPm = Item(T_FMT_AMPM, time.get());
+            items.amString = Item(AM_STR, time.get());
+            items.pmString = Item(PM_STR, time.get());
         }
     }
     return LocaleSettingsFromItems(items);

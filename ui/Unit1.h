@@ -2,20 +2,20 @@
 // The main window: the calculation page, the castles page and their handlers.
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "calc/march.h"
+#include "calc/troops.h"
 #include "places/file_system.h"
 #include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
+#include "ui/user_choice.h"
 
+class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QEvent;
-class QListView;
 class QSortFilterProxyModel;
 class EntryListModel;
 class ReminderTray;
@@ -29,6 +29,13 @@ class TForm1 : public QWidget {
   public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+
+  protected:
+    void changeEvent(QEvent *event) override;
+
+  private:
+    class Page;
+    using ProgramChange = UserChoice::ProgramChange;
 
     // Lifecycle.
     void FormCreate();
@@ -53,33 +60,22 @@ class TForm1 : public QWidget {
     void RecordTarget(const std::string &target);
     void RefreshTargetChooser();
 
-  protected:
-    void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-  private:
-    class Page;
-    class ProgramChange;
-
+    // Each handler runs through the failure display.
     void Guarded(void (TForm1::*handler)());
     void ConnectHandlers();
-    void ListSelectionChanged(QListView *view, void (TForm1::*handler)());
     void SelectFirst(QComboBox *chooser);
     void AppendRow(EntryListModel *model, std::string entry);
-    std::string EditorEntry() const;
-    void ShowMarch(QLineEdit *resultField, qor::DateTime result, qor::DateTime departure,
-                   qor::DateTime arrival,
-                   qor::MarchOutcome outcome);  // the castle entry of the six editor fields
+    std::string EditorEntry() const;  // the castle entry of the six editor fields
     void RemindOfDeparture(qor::DateTime departure);
 
     std::unique_ptr<Ui::TForm1> ui;
-    EntryListModel *castles_ = nullptr;             // ListBox1 and ComboBox1
-    EntryListModel *targets_ = nullptr;             // ListBox2, oldest first
-    QSortFilterProxyModel *newestFirst_ = nullptr;  // ComboBox2
+    std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // in the troop table's order
+    EntryListModel *castles_ = nullptr;                       // ListBox1 and ComboBox1
+    EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
+    QSortFilterProxyModel *newestFirst_ = nullptr;            // ComboBox2
     ReminderTray *reminders_ = nullptr;
+    UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::LocaleSettings locale_;
-    int programChange_ = 0;  // > 0 while the program itself changes a list
-    bool selectedByPress_ = false;
     bool loadFailed_ = false;
     qor::SettingsSeen seen_;                 // what the start saw of qor.ini
     std::unique_ptr<qor::UseMark> useMark_;  // qor.ini in use by this window

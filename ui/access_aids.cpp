@@ -1,4 +1,4 @@
-#include "access_aids.h"
+#include "ui/access_aids.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

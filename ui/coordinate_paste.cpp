@@ -1,4 +1,4 @@
-#include "coordinate_paste.h"
+#include "ui/coordinate_paste.h"
 
 #include <QAction>
 #include <QClipboard>

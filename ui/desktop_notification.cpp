@@ -1,4 +1,4 @@
-#include "desktop_notification.h"
+#include "ui/desktop_notification.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "entry_list_model.h"
+#include "ui/entry_list_model.h"
 
 #include <stdexcept>
 #include <utility>

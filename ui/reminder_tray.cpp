@@ -1,4 +1,4 @@
-#include "reminder_tray.h"
+#include "ui/reminder_tray.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,8 +11,8 @@
 #include <cmath>
 #include <optional>
 
-#include "desktop_notification.h"
 #include "runtime/qt/message_boxes.h"
+#include "ui/desktop_notification.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <deque>
 #include <map>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,26 +15,25 @@
 namespace qor {
 namespace {
 
+using enum MarchField;
+
 // A calculation page in memory. Every call that changes something or reads
 // the clock is also written to one event log, so the order can be checked.
 class FakePage : public MarchPage {
   public:
-    std::map<std::string, std::string, std::less<>> fields = {
-        {"Edit1", "0"}, {"Edit2", "0"},  {"Edit3", "3"}, {"Edit4", "4"},
-        {"Edit5", "0"}, {"Edit12", "0"}, {"Edit13", "0"}};
+    std::map<MarchField, std::string> fields = {{StartX, "0"},  {StartY, "0"}, {TargetX, "3"},
+                                                {TargetY, "4"}, {Horses, "0"}, {Foot, "0"},
+                                                {Wheels, "0"}};
     TickedTroops ticked{};
     std::vector<std::string> report = {"old line"};
+    std::vector<std::string> results;  // each text shown in the result field
     std::vector<std::string> targets;
     std::vector<std::string> notices;
     std::vector<std::string> events;
     std::deque<DateTime> clock;  // successive readings; the last one repeats
     int clockReadings = 0;
 
-    std::string FieldText(std::string_view name) const override {
-        const auto it = fields.find(name);
-        if (it == fields.end()) throw std::logic_error("no field " + std::string(name));
-        return it->second;
-    }
+    std::string FieldText(MarchField field) const override { return fields.at(field); }
     bool TroopTicked(int row) const override { return ticked.at(row); }
     void ClearReport() override {
         report.clear();
@@ -44,6 +42,10 @@ class FakePage : public MarchPage {
     void AppendReportLine(const std::string &line) override {
         report.push_back(line);
         events.push_back("line");
+    }
+    void ShowResult(const std::string &text) override {
+        results.push_back(text);
+        events.push_back("result");
     }
     void RecordTarget(const std::string &target) override {
         targets.push_back(target);
@@ -197,7 +199,7 @@ TEST(CalculateMarch, WithoutTroopsTheDepartureIsTheArrival) {
 struct ReportCase {
     const char *name;
     std::string decimalSeparator;
-    std::map<std::string, std::string, std::less<>> fields;
+    std::map<MarchField, std::string> fields;
     std::vector<int> ticked;
     std::vector<std::string> lines;
     std::string target;
@@ -226,24 +228,21 @@ TEST_P(Report, LinesAreExactToTheByte) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Report,
     testing::Values(
-        ReportCase{"comma_pace_with_typed_coordinates",
-                   ",",
-                   {{"Edit1", " 0"},
-                    {"Edit2", "+0"},
-                    {"Edit3", "0x0B"},
-                    {"Edit4", "  0"},
-                    {"Edit12", "13"}},
-                   {0},
-                   {"Startkoordinaten:  0:+0", "Zielkoordinaten: 0x0B:  0",
-                    "Zur\xC3\xBC"
-                    "ckzulegender Weg: 11 Felder",
-                    "Langsamste Einheit ben\xC3\xB6tigt: 5,45454545454545min/Feld",
-                    "Ben\xC3\xB6tigte Zeit f\xC3\xBCr den Weg: 0:1:0:0"},
-                   "0x0B:  0"},
+        ReportCase{
+            "comma_pace_with_typed_coordinates",
+            ",",
+            {{StartX, " 0"}, {StartY, "+0"}, {TargetX, "0x0B"}, {TargetY, "  0"}, {Foot, "13"}},
+            {0},
+            {"Startkoordinaten:  0:+0", "Zielkoordinaten: 0x0B:  0",
+             "Zur\xC3\xBC"
+             "ckzulegender Weg: 11 Felder",
+             "Langsamste Einheit ben\xC3\xB6tigt: 5,45454545454545min/Feld",
+             "Ben\xC3\xB6tigte Zeit f\xC3\xBCr den Weg: 0:1:0:0"},
+            "0x0B:  0"},
         ReportCase{
             "point_pace",
             ".",
-            {{"Edit12", "13"}, {"Edit3", "11"}, {"Edit4", "0"}},
+            {{Foot, "13"}, {TargetX, "11"}, {TargetY, "0"}},
             {0},
             {"Startkoordinaten: 0:0", "Zielkoordinaten: 11:0", "Zurückzulegender Weg: 11 Felder",
              "Langsamste Einheit benötigt: 5.45454545454545min/Feld",
@@ -252,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "distance_cut_and_slowest_kind",
             ",",
-            {{"Edit1", "-3"}, {"Edit2", "$A"}, {"Edit3", "4"}, {"Edit4", "13"}},
+            {{StartX, "-3"}, {StartY, "$A"}, {TargetX, "4"}, {TargetY, "13"}},
             {1, 7},
             {"Startkoordinaten: -3:$A", "Zielkoordinaten: 4:13", "Zurückzulegender Weg: 7 Felder",
              "Langsamste Einheit benötigt: 11,25min/Feld", "Benötigte Zeit für den Weg: 0:1:25:40"},
@@ -260,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "negative_pace_gives_negative_travel_time",
             ".",
-            {{"Edit12", "-21"}, {"Edit3", "1"}, {"Edit4", "0"}},
+            {{Foot, "-21"}, {TargetX, "1"}, {TargetY, "0"}},
             {0},
             {"Startkoordinaten: 0:0", "Zielkoordinaten: 1:0", "Zurückzulegender Weg: 1 Felder",
              "Langsamste Einheit benötigt: -180min/Feld", "Benötigte Zeit für den Weg: 0:-3:0:0"},
@@ -268,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "coordinates_far_apart",
             ".",
-            {{"Edit1", "-2147483648"}, {"Edit2", "0"}, {"Edit3", "2147483647"}, {"Edit4", "0"}},
+            {{StartX, "-2147483648"}, {StartY, "0"}, {TargetX, "2147483647"}, {TargetY, "0"}},
             {13},
             {"Startkoordinaten: -2147483648:0", "Zielkoordinaten: 2147483647:0",
              "Zurückzulegender Weg: 4294967295 Felder", "Langsamste Einheit benötigt: 22.5min/Feld",
@@ -277,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ConversionCase {
     const char *name;
-    std::map<std::string, std::string, std::less<>> fields;
+    std::map<MarchField, std::string> fields;
     const char *message;
 };
 
@@ -305,35 +304,176 @@ TEST_P(FailingConversion, StopsAtTheFirstBadFieldWithAnEmptyReport) {
 INSTANTIATE_TEST_SUITE_P(
     Order, FailingConversion,
     testing::Values(ConversionCase{"horses_first",
-                                   {{"Edit5", "h"}, {"Edit12", "f"}, {"Edit13", "w"}},
+                                   {{Horses, "h"}, {Foot, "f"}, {Wheels, "w"}},
                                    "'h' ist kein gültiger Integerwert"},
                     ConversionCase{"foot_before_wheels",
-                                   {{"Edit12", "f"}, {"Edit13", "w"}},
+                                   {{Foot, "f"}, {Wheels, "w"}},
                                    "'f' ist kein gültiger Integerwert"},
                     ConversionCase{"wheels_before_coordinates",
-                                   {{"Edit13", "w"}, {"Edit1", "a"}},
+                                   {{Wheels, "w"}, {StartX, "a"}},
                                    "'w' ist kein gültiger Integerwert"},
                     ConversionCase{
-                        "empty_level", {{"Edit13", ""}}, "'' ist kein gültiger Integerwert"},
+                        "empty_level", {{Wheels, ""}}, "'' ist kein gültiger Integerwert"},
                     // The pace is worked out between the levels and the coordinates.
                     ConversionCase{"bad_level_before_pace",
-                                   {{"Edit12", "-20"}, {"Edit13", "w"}},
+                                   {{Foot, "-20"}, {Wheels, "w"}},
                                    "'w' ist kein gültiger Integerwert"},
                     ConversionCase{"pace_before_coordinates",
-                                   {{"Edit12", "-20"}, {"Edit1", "a"}},
+                                   {{Foot, "-20"}, {StartX, "a"}},
                                    "Gleitkommadivision durch Null"},
                     ConversionCase{"start_x_first",
-                                   {{"Edit1", "a"}, {"Edit2", "b"}, {"Edit3", "c"}, {"Edit4", "d"}},
+                                   {{StartX, "a"}, {StartY, "b"}, {TargetX, "c"}, {TargetY, "d"}},
                                    "'a' ist kein gültiger Integerwert"},
                     ConversionCase{"target_x_before_start_y",
-                                   {{"Edit2", "b"}, {"Edit3", "c"}, {"Edit4", "d"}},
+                                   {{StartY, "b"}, {TargetX, "c"}, {TargetY, "d"}},
                                    "'c' ist kein gültiger Integerwert"},
                     ConversionCase{"start_y_before_target_y",
-                                   {{"Edit2", "b"}, {"Edit4", "d"}},
+                                   {{StartY, "b"}, {TargetY, "d"}},
                                    "'b' ist kein gültiger Integerwert"},
                     ConversionCase{"target_y_with_trailing_blank",
-                                   {{"Edit4", "4 "}},
+                                   {{TargetY, "4 "}},
                                    "'4 ' ist kein gültiger Integerwert"}));
+
+// ------------------------------------------------ a whole calculation of a group
+
+LocaleSettings German() {
+    LocaleSettings locale;
+    locale.decimalSeparator = ",";
+    locale.dateSeparator = ".";
+    locale.shortDatePicture = "dd.MM.yyyy";
+    locale.hourLeadingZero = true;
+    locale.clock24 = true;
+    return locale;
+}
+
+constexpr DateTime kSecond = 1.0 / 86400;
+
+struct GroupCase {
+    const char *name;
+    bool arrivalGroup;  // "Ankunft - > Abmarsch" rather than "Abmarsch - > Ankunft"
+    int option;         // ArrivalTiming or DepartureTiming
+    DateTime input;
+    bool clockFirst;  // the option reads the clock before the calculation starts
+    MarchTimes times;
+    std::string result;
+    std::vector<std::string> closingLines;
+};
+
+void PrintTo(const GroupCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+MarchTimes Calculate(FakePage &page, const GroupCase &c) {
+    return c.arrivalGroup
+               ? CalculateDeparture(page, static_cast<ArrivalTiming>(c.option), c.input, German())
+               : CalculateArrival(page, static_cast<DepartureTiming>(c.option), c.input, German());
+}
+
+class Groups : public testing::TestWithParam<GroupCase> {};
+
+// The clock gives a second more at each reading, so every line shows which
+// reading it took.
+TEST_P(Groups, ShowTheResultThenTheClosingLines) {
+    const GroupCase &c = GetParam();
+    FakePage page;
+    page.ticked[0] = true;  // 45 minutes
+    page.clock = {kNow, kNow + kSecond, kNow + 2 * kSecond};
+
+    const MarchTimes times = Calculate(page, c);
+
+    EXPECT_EQ(times.outcome, c.times.outcome);
+    EXPECT_EQ(times.departure, c.times.departure);
+    EXPECT_EQ(times.arrival, c.times.arrival);
+    EXPECT_EQ(page.results, std::vector<std::string>{c.result});
+    ASSERT_EQ(page.report.size(), 5 + c.closingLines.size());
+    EXPECT_EQ(std::vector<std::string>(page.report.begin() + 5, page.report.end()), c.closingLines);
+    EXPECT_EQ(page.events.front(), c.clockFirst ? "now" : "clear");
+    std::vector<std::string> closing = {"target", "result", "now"};
+    closing.insert(closing.end(), c.closingLines.size(), "line");
+    EXPECT_EQ(std::vector<std::string>(page.events.end() - closing.size(), page.events.end()),
+              closing);
+}
+
+constexpr int kAt = static_cast<int>(ArrivalTiming::At);
+constexpr int kIn = static_cast<int>(ArrivalTiming::In);
+constexpr int kJetzt = static_cast<int>(DepartureTiming::Now);
+constexpr int kUm = static_cast<int>(DepartureTiming::At);
+constexpr int kDepartureIn = static_cast<int>(DepartureTiming::In);
+constexpr MarchOutcome kDone = MarchOutcome::Done;
+constexpr MarchOutcome kLate = MarchOutcome::TooLate;
+
+// kNow is 15.03.2023 12:00:00.
+INSTANTIATE_TEST_SUITE_P(
+    Table, Groups,
+    testing::Values(
+        // clang-format off
+        GroupCase{"arrival_um", true, kAt, kNow + 1, false,
+                  {kDone, kNow + 1 - kTravel, kNow + 1},
+                  "16.03.2023 11:15:00",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:01", "Abmarsch: 16.03.2023 11:15:00",
+                   "Ankunft: 16.03.2023 12:00:00"}},
+        GroupCase{"arrival_in", true, kIn, 0.0625, true,
+                  {kDone, kNow + kSecond + 0.0625 - kTravel, kNow + 0.0625},
+                  "15.03.2023 12:45:01",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:02", "Abmarsch: 15.03.2023 12:45:01",
+                   "Ankunft: 15.03.2023 13:30:00"}},
+        GroupCase{"arrival_um_too_late", true, kAt, kNow, false,
+                  {kLate, kNow, kNow},
+                  "",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:01", "Ankunft: 15.03.2023 12:00:00"}},
+        GroupCase{"arrival_in_too_late", true, kIn, 0.01, true,
+                  {kLate, 0.01, kNow + 0.01},
+                  "",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:01", "Ankunft: 15.03.2023 12:14:24"}},
+        GroupCase{"departure_jetzt", false, kJetzt, 123, true,
+                  {kDone, kNow, kNow + kSecond + kTravel},
+                  "15.03.2023 12:45:01",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:02", "Abmarsch: 15.03.2023 12:00:00",
+                   "Ankunft: 15.03.2023 12:45:01"}},
+        GroupCase{"departure_um", false, kUm, 44000.25, false,
+                  {kDone, 44000.25, 44000.25 + kTravel},
+                  "18.06.2020 06:45:00",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:00", "Abmarsch: 18.06.2020 06:00:00",
+                   "Ankunft: 18.06.2020 06:45:00"}},
+        GroupCase{"departure_in", false, kDepartureIn, 0.25, true,
+                  {kDone, kNow + 0.25, kNow + kSecond + 0.25 + kTravel},
+                  "15.03.2023 18:45:01",
+                  {"Aktuelle Zeit: 15.03.2023 12:00:02", "Abmarsch: 15.03.2023 18:00:00",
+                   "Ankunft: 15.03.2023 18:45:01"}}  // clang-format on
+        ));
+
+TEST(Groups, AResultThatCannotBeWrittenStopsBeforeTheClosingLines) {
+    FakePage page;
+    page.ticked[0] = true;
+    page.clock = {kNow};
+    const DateTime lastQuarterOfYear9999 = 2958465.99;
+    try {
+        CalculateArrival(page, DepartureTiming::At, lastQuarterOfYear9999, German());
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure &failure) {
+        EXPECT_STREQ(failure.what(), kDateOutOfRange);
+    }
+    EXPECT_EQ(page.report.size(), 5u);
+    EXPECT_TRUE(page.results.empty());
+}
+
+TEST(Groups, AFailingConversionShowsNoResultAndNoClosingLines) {
+    for (const bool arrivalGroup : {true, false}) {
+        FakePage page;
+        page.fields[Foot] = "f";
+        page.clock = {kNow};
+        const GroupCase c{"", arrivalGroup, kIn, 0.25, true, {}, "", {}};
+        try {
+            Calculate(page, c);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure &failure) {
+            EXPECT_STREQ(failure.what(), "'f' ist kein gültiger Integerwert");
+        }
+        EXPECT_TRUE(page.report.empty());
+        EXPECT_TRUE(page.results.empty());
+        EXPECT_TRUE(page.targets.empty());
+    }
+}
 
 }  // namespace
 }  // namespace qor

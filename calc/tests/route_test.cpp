@@ -31,8 +31,8 @@ struct Figures {
     double pace;
     const char *distanceText;  // 15 significant digits
     std::int64_t shown;
-    std::int64_t seconds;
-    std::int64_t days, hours, minutes, secs;
+    std::int64_t totalSeconds;
+    std::int64_t days, hours, minutes, seconds;
 };
 
 void PrintTo(const Figures &f, std::ostream *os) {
@@ -48,12 +48,12 @@ TEST_P(WorkedFigures, DistanceSecondsSplitAndDuration) {
     EXPECT_EQ(ShownDistance(distance), f.shown);
 
     const TravelTime t = TravelTimeOf(distance, f.pace);
-    EXPECT_EQ(t.seconds, f.seconds);
+    EXPECT_EQ(t.totalSeconds, f.totalSeconds);
     EXPECT_EQ(t.days, f.days);
     EXPECT_EQ(t.hours, f.hours);
     EXPECT_EQ(t.minutes, f.minutes);
-    EXPECT_EQ(t.secs, f.secs);
-    EXPECT_NEAR(t.duration, f.seconds / 86400.0, 1e-12);
+    EXPECT_EQ(t.seconds, f.seconds);
+    EXPECT_NEAR(t.duration, f.totalSeconds / 86400.0, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,11 +128,11 @@ TEST(TravelTime, LongestRouteAtTheSlowestPaceKeepsEverySecond) {
     // About 1.6e14 seconds: far beyond 32 bits, no wrap-around.
     const double distance = RouteDistance(kMin, 0, kMax, 0);
     const TravelTime t = TravelTimeOf(distance, 450);
-    EXPECT_EQ(t.seconds, std::int64_t{4294967295} * 450 * 60);
-    EXPECT_EQ(t.days * 86400 + t.hours * 3600 + t.minutes * 60 + t.secs, t.seconds);
+    EXPECT_EQ(t.totalSeconds, std::int64_t{4294967295} * 450 * 60);
+    EXPECT_EQ(t.days * 86400 + t.hours * 3600 + t.minutes * 60 + t.seconds, t.totalSeconds);
     EXPECT_GE(t.hours, 0);
     EXPECT_LT(t.hours, 24);
-    EXPECT_NEAR(t.duration, t.seconds / 86400.0, 1e-6);
+    EXPECT_NEAR(t.duration, t.totalSeconds / 86400.0, 1e-6);
 }
 
 TEST(TravelTime, SecondsBeyondSixtyFourBitsFail) {

@@ -40,9 +40,8 @@ TEST(CastleEntry, MakeJoinsTheFieldsAndSplitGivesThemBack) {
     EXPECT_EQ(MakeCastleEntry(" x", "y ", "a b", "", "abc", "9"), " x:y :a b::abc:9");
 
     const CastleFields fields = {"1", "2", "Burg", "0", "0", "0"};
-    const CastleFields back = SplitCastleEntry(
-        MakeCastleEntry(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]));
-    EXPECT_EQ(back, fields);
+    EXPECT_EQ(SplitCastleEntry(MakeCastleEntry(fields)), fields);
+    EXPECT_EQ(MakeCastleEntry(SplitCastleEntry(" x:y :a b::abc:9")), " x:y :a b::abc:9");
 }
 
 TEST(CastleEntry, LongEntriesStayWhole) {
@@ -50,8 +49,8 @@ TEST(CastleEntry, LongEntriesStayWhole) {
     const std::string entry = MakeCastleEntry("1", "2", name, "3", "4", "5");
     EXPECT_EQ(entry.size(), name.size() + 10);
     const CastleFields fields = SplitCastleEntry(entry);
-    EXPECT_EQ(fields[2], name);
-    EXPECT_EQ(fields[5], "5");
+    EXPECT_EQ(fields.name, name);
+    EXPECT_EQ(fields.wheels, "5");
 }
 
 }  // namespace

@@ -701,6 +701,67 @@ TEST(Durations, LaterComparesPointsInTime) {
     }
 }
 
+// ------------------------------------------------- durations by fixed places
+
+double Seconds(long double seconds) {
+    return static_cast<double>(seconds / 86400.0L);
+}
+
+std::string FixedPlaceFailure(std::string_view text) {
+    try {
+        ReadFixedPlaceDuration(text);
+    } catch (const Failure &failure) {
+        return failure.what();
+    }
+    return "no failure";
+}
+
+TEST(ReadFixedPlaceDuration, ReadsHoursMinutesAndSecondsAtTheirPlaces) {
+    const struct {
+        const char *text;
+        long double seconds;
+    } cases[] = {
+        // clang-format off
+        {"01:30:00",    5400},
+        {"00:00:01",    1},
+        {"99:99:99",    99 * 3600 + 99 * 60 + 99},  // parts above 59 add up
+        {"01x30y15",    5415},                      // the separators are not looked at
+        {"01:30:00 Uhr", 5400},                     // nor is anything after the seconds
+        {" 1: 2: 3",    3723},                      // a part may start with blanks
+        {"-1:00:00",    -3600},
+        {"$A:$A:$1",    10 * 3600 + 10 * 60 + 1},   // hexadecimal parts
+        // A place is a character, not a byte.
+        {"01·30·00", 5400},
+        {"02€00€07", 7207},
+        // clang-format on
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ReadFixedPlaceDuration(c.text), Seconds(c.seconds)) << c.text;
+    }
+}
+
+TEST(ReadFixedPlaceDuration, NamesThePartThatIsNoWholeNumber) {
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        // clang-format off
+        {"hh:mm:ss",  "'hh' ist kein gültiger Integerwert"},
+        {"1:30:00",   "'1:' ist kein gültiger Integerwert"},  // one-digit hour
+        {"01:3:00",   "'3:' ist kein gültiger Integerwert"},
+        {"01:30:",    "'' ist kein gültiger Integerwert"},     // a shorter text, an empty part
+        {"0130",      "'' ist kein gültiger Integerwert"},
+        {"",          "'' ist kein gültiger Integerwert"},
+        {"01:mm:xx",  "'mm' ist kein gültiger Integerwert"},  // minutes before seconds
+        {"01:30:5 ",  "'5 ' ist kein gültiger Integerwert"},
+        // A place is a character, not a byte: the umlauts are the hours.
+        {"üü:00:00", "'üü' ist kein gültiger Integerwert"},
+        {"€1:00:00", "'€1' ist kein gültiger Integerwert"},
+        // clang-format on
+    };
+    for (const auto &c : cases) EXPECT_EQ(FixedPlaceFailure(c.text), c.message) << c.text;
+}
+
 // ---------------------------------------------------------------- the clock
 
 int LocalYearNow() {

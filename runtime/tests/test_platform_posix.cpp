@@ -2,6 +2,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "runtime/tests/test_platform.h"
 
 namespace qor::test_platform {
@@ -19,10 +22,9 @@ void SetVariable(const char *name, const char *value) {
 }
 
 bool PosixLocaleInstalled(const char *name) {
-    locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
+    const std::unique_ptr<std::remove_pointer_t<locale_t>, decltype(&freelocale)> locale(
+        newlocale(LC_ALL_MASK, name, locale_t{}), &freelocale);
+    return locale != nullptr;
 }
 
 std::vector<std::string> InstalledLocaleNames() {

@@ -36,43 +36,18 @@
 #include <memory>
 #include <optional>
 
-#include "Unit1.h"
-#include "reminder_tray.h"
+#include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "ui/Unit1.h"
+#include "ui/reminder_tray.h"
+#include "ui/tests/window_test.h"
 
 namespace {
 
-// Answers every modal box with OK and remembers it as "objectName: text".
-class DialogAnswerer : public QObject {
-  public:
-    DialogAnswerer() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-        timer_.start();
-    }
-    QStringList Take() { return std::exchange(seen_, {}); }
-
-  private:
-    void Answer() {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        QString text;
-        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            text = box->text();
-        } else {
-            QStringList labels;
-            for (auto *label : dialog->findChildren<QLabel *>()) labels << label->text();
-            text = labels.join(QLatin1Char('|'));
-        }
-        seen_ << dialog->objectName() + QStringLiteral(": ") + text;
-        dialog->accept();
-    }
-
-    QTimer timer_;
-    QStringList seen_;
-};
+using qor::test::kSettingsFile;
+using qor::test::Rows;
 
 const QString kNotice = QStringLiteral("qorNotice: ");
 const QString kFailure = QStringLiteral("qorFailure: ");
@@ -97,14 +72,6 @@ const QStringList kAbout = {
 const QByteArray kTwoCastlesThreeTargets =
     "[Burgen]\r\n01=512:388:Nordburg:3:0:1\r\n02=498:402:S\xFC"
     "dwacht:2:2:0\r\n\r\n[Recent]\r\n01=530:377\r\n02=100:200\r\n03=7:8\r\n";
-
-QStringList Rows(const QAbstractItemModel *model) {
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        rows << model->data(model->index(row, 0)).toString();
-    }
-    return rows;
-}
 
 QStringList Lines(const QPlainTextEdit *memo) {
     const QString text = memo->toPlainText();
@@ -151,48 +118,13 @@ QByteArray RecentTargetsIni(int count) {
     return ini;
 }
 
-class TestForm1 : public QObject {
+class TestForm1 : public qor::test::WindowTest {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString oldDir_;
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<DialogAnswerer> answerer_;
-
-    // Writes qor.ini (unless ini is empty and absent) and opens the window.
-    void Start(std::optional<QByteArray> ini = std::nullopt) {
-        if (ini) {
-            QFile file(QStringLiteral("qor.ini"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(*ini);
-        }
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-    }
-    QByteArray StopAndReadFile() {
-        form_.reset();
-        QFile file(QStringLiteral("qor.ini"));
-        if (!file.open(QIODevice::ReadOnly)) return "<no file>";
-        return file.readAll();
-    }
-
-    template <class T>
-    T *W(const char *name) {
-        T *widget = form_->findChild<T *>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no control %s", name);
-        return widget;
-    }
     QLineEdit *E(const char *name) { return W<QLineEdit>(name); }
     QString Text(const char *name) { return E(name)->text(); }
     void Set(const char *name, const QString &text) { E(name)->setText(text); }
-    // Brings the tab page that holds the widget to the front.
-    void ShowPage(QWidget *widget) {
-        while (widget != nullptr && !widget->objectName().startsWith("TabSheet")) {
-            widget = widget->parentWidget();
-        }
-        if (widget != nullptr) W<QTabWidget>("PageControl1")->setCurrentWidget(widget);
-    }
     void Click(const char *name) {
         auto *button = W<QAbstractButton>(name);
         ShowPage(button);
@@ -207,13 +139,6 @@ class TestForm1 : public QObject {
     QStringList Report() { return Lines(W<QPlainTextEdit>("Memo1")); }
     QComboBox *Combo(const char *name) { return W<QComboBox>(name); }
     QListView *List(const char *name) { return W<QListView>(name); }
-    QStringList ListRows(const char *name) { return Rows(List(name)->model()); }
-    QStringList ComboRows(const char *name) { return Rows(Combo(name)->model()); }
-    QList<int> SelectedRows(const char *name) {
-        QList<int> rows;
-        for (const auto &index : List(name)->selectionModel()->selectedRows()) rows << index.row();
-        return rows;
-    }
     void ClickRow(const char *name, int row) {
         QListView *list = List(name);
         ShowPage(list);
@@ -249,21 +174,8 @@ class TestForm1 : public QObject {
     }
 
   private slots:
-    void init() {
-        oldDir_ = QDir::currentPath();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        answerer_ = std::make_unique<DialogAnswerer>();
-    }
-    void cleanup() {
-        form_.reset();
-        const QStringList unexpected = answerer_->Take();
-        answerer_.reset();
-        QDir::setCurrent(oldDir_);
-        dir_.reset();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
-    }
+    void init() { SetUpWindow(); }
+    void cleanup() { TearDownWindow(); }
 
     // ---- Initial state -----------------------------------------------------
 
@@ -425,27 +337,15 @@ class TestForm1 : public QObject {
         QTest::addColumn<QStringList>("targetFields");  // Edit3, Edit4
         using Ini = std::optional<QByteArray>;
         const QStringList noStart = {"", "", "0", "0", "0"};
-        QTest::newRow("no file") << Ini() << QStringList() << noStart << QStringList() << -1
-                                 << QStringList{"", ""};
-        QTest::newRow("two castles, three targets")
-            << Ini(kTwoCastlesThreeTargets)
-            << QStringList{"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"}
-            << QStringList{"512", "388", "3", "0", "1"} << QStringList{"7:8", "100:200", "530:377"}
-            << 0 << QStringList{"7", "8"};
-        QTest::newRow("targets only")
-            << Ini("[Burgen]\r\n\r\n[Recent]\r\n01=1:2\r\n02=3:4\r\n") << QStringList() << noStart
-            << QStringList{"3:4", "1:2"} << 0 << QStringList{"3", "4"};
-        QTest::newRow("empty file") << Ini(QByteArray()) << QStringList() << noStart
-                                    << QStringList() << -1 << QStringList{"", ""};
-        QTest::newRow("castles only")
-            << Ini("[Burgen]\r\n01=5:6:A:1:2:3\r\n") << QStringList{"5:6:A:1:2:3"}
-            << QStringList{"5", "6", "1", "2", "3"} << QStringList() << -1 << QStringList{"", ""};
-        QTest::newRow("first castle with empty levels")
-            << Ini("[Burgen]\r\n01=5:6\r\n02=7:8:B:1:1:1\r\n") << QStringList{"5:6", "7:8:B:1:1:1"}
-            << QStringList{"5", "6", "", "", ""} << QStringList() << -1 << QStringList{"", ""};
-        QTest::newRow("newest target with two colons")
-            << Ini("[Recent]\r\n01=1:2:3\r\n") << QStringList() << noStart << QStringList{"1:2:3"}
-            << 0 << QStringList{"1", "2"};
+        // clang-format off
+        QTest::newRow("no file")                        << Ini()                                                 << QStringList()                                               << noStart                                << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("two castles, three targets")     << Ini(kTwoCastlesThreeTargets)                          << QStringList{"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"} << QStringList{"512", "388", "3", "0", "1"} << QStringList{"7:8", "100:200", "530:377"} << 0 << QStringList{"7", "8"};
+        QTest::newRow("targets only")                   << Ini("[Burgen]\r\n\r\n[Recent]\r\n01=1:2\r\n02=3:4\r\n") << QStringList()                                               << noStart                                << QStringList{"3:4", "1:2"}               << 0 << QStringList{"3", "4"};
+        QTest::newRow("empty file")                     << Ini(QByteArray())                                     << QStringList()                                               << noStart                                << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("castles only")                   << Ini("[Burgen]\r\n01=5:6:A:1:2:3\r\n")                 << QStringList{"5:6:A:1:2:3"}                                  << QStringList{"5", "6", "1", "2", "3"}   << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("first castle with empty levels") << Ini("[Burgen]\r\n01=5:6\r\n02=7:8:B:1:1:1\r\n")       << QStringList{"5:6", "7:8:B:1:1:1"}                           << QStringList{"5", "6", "", "", ""}      << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("newest target with two colons")  << Ini("[Recent]\r\n01=1:2:3\r\n")                       << QStringList()                                               << noStart                                << QStringList{"1:2:3"}                    << 0 << QStringList{"1", "2"};
+        // clang-format on
     }
     void startup() {
         QFETCH(std::optional<QByteArray>, ini);
@@ -516,6 +416,39 @@ class TestForm1 : public QObject {
     // ---- Calculations --------------------------------------------------------
 
     // Date-times far from now give exact results.
+    // Each check box stands for its own kind of troop: alone, it sets the pace.
+    void troopBoxesSetTheirOwnPace_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pace");
+        // clang-format off
+        QTest::newRow("Pikeniere")          << "CheckBox1"  << "9";
+        QTest::newRow("Schildträger")       << "CheckBox2"  << "11,25";
+        QTest::newRow("Schwertkämpfer")     << "CheckBox3"  << "9";
+        QTest::newRow("Berserker")          << "CheckBox4"  << "11,25";
+        QTest::newRow("Kundschafter")       << "CheckBox5"  << "4,5";
+        QTest::newRow("Packesel")           << "CheckBox6"  << "4,5";
+        QTest::newRow("berittene Kämpfer")  << "CheckBox7"  << "5,25";
+        QTest::newRow("Ritter")             << "CheckBox8"  << "6";
+        QTest::newRow("Schwere Kavallerie") << "CheckBox9"  << "7,5";
+        QTest::newRow("Tribok")             << "CheckBox10" << "18";
+        QTest::newRow("Belagerungsturm")    << "CheckBox11" << "18,75";
+        QTest::newRow("Transportschiff")    << "CheckBox12" << "5,25";
+        QTest::newRow("Siedlungstruppe")    << "CheckBox13" << "22,5";
+        QTest::newRow("Missionar")          << "CheckBox14" << "22,5";
+        QTest::newRow("Heerführer")         << "CheckBox15" << "4,5";
+        // clang-format on
+    }
+    void troopBoxesSetTheirOwnPace() {
+        QFETCH(QString, box);
+        QFETCH(QString, pace);
+        Start();
+        for (const char *field : {"Edit1", "Edit2", "Edit3", "Edit4"}) Set(field, "0");
+        W<QCheckBox>(qPrintable(box))->setChecked(true);
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(Report().value(3), "Langsamste Einheit benötigt: " + pace + "min/Feld");
+    }
+
     void calculationAtFixedTimes_data() {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("field");
@@ -524,20 +457,10 @@ class TestForm1 : public QObject {
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("departure");
         QTest::addColumn<QString>("arrival");
-        QTest::newRow("arrival um") << "RadioButton1"
-                                    << "Edit6"
-                                    << "Button2"
-                                    << "Edit8"
-                                    << "15.12.2036 09:15:00"
-                                    << "15.12.2036 09:15:00"
-                                    << "15.12.2036 10:00:00";
-        QTest::newRow("departure um") << "RadioButton4"
-                                      << "Edit9"
-                                      << "Button3"
-                                      << "Edit10"
-                                      << "15.12.2036 10:45:00"
-                                      << "15.12.2036 10:00:00"
-                                      << "15.12.2036 10:45:00";
+        // clang-format off
+        QTest::newRow("arrival um")   << "RadioButton1" << "Edit6" << "Button2" << "Edit8"  << "15.12.2036 09:15:00" << "15.12.2036 09:15:00" << "15.12.2036 10:00:00";
+        QTest::newRow("departure um") << "RadioButton4" << "Edit9" << "Button3" << "Edit10" << "15.12.2036 10:45:00" << "15.12.2036 10:00:00" << "15.12.2036 10:45:00";
+        // clang-format on
     }
     void calculationAtFixedTimes() {
         QFETCH(QString, radio);
@@ -586,26 +509,13 @@ class TestForm1 : public QObject {
         QTest::addColumn<int>("departureMinutes");  // from now
         QTest::addColumn<int>("arrivalMinutes");
         QTest::addColumn<bool>("resultIsDeparture");
-        QTest::newRow("arrival in 01:30:00") << "RadioButton2"
-                                             << "Edit7"
-                                             << "01:30:00"
-                                             << "Button2" << true << 45 << 90 << true;
-        QTest::newRow("arrival in, minutes above 59") << "RadioButton2"
-                                                      << "Edit7"
-                                                      << "00:90:00"
-                                                      << "Button2" << true << 45 << 90 << true;
-        QTest::newRow("departure now") << "RadioButton3"
-                                       << ""
-                                       << ""
-                                       << "Button3" << true << 0 << 45 << false;
-        QTest::newRow("departure now, no troop") << "RadioButton3"
-                                                 << ""
-                                                 << ""
-                                                 << "Button3" << false << 0 << 0 << false;
-        QTest::newRow("departure in 01:00:00") << "RadioButton5"
-                                               << "Edit11"
-                                               << "01:00:00"
-                                               << "Button3" << true << 60 << 105 << false;
+        // clang-format off
+        QTest::newRow("arrival in 01:30:00")          << "RadioButton2" << "Edit7"  << "01:30:00" << "Button2" << true  << 45 << 90  << true;
+        QTest::newRow("arrival in, minutes above 59") << "RadioButton2" << "Edit7"  << "00:90:00" << "Button2" << true  << 45 << 90  << true;
+        QTest::newRow("departure now")                << "RadioButton3" << ""       << ""         << "Button3" << true  << 0  << 45  << false;
+        QTest::newRow("departure now, no troop")      << "RadioButton3" << ""       << ""         << "Button3" << false << 0  << 0   << false;
+        QTest::newRow("departure in 01:00:00")        << "RadioButton5" << "Edit11" << "01:00:00" << "Button3" << true  << 60 << 105 << false;
+        // clang-format on
     }
     void calculationFromNow() {
         QFETCH(QString, radio);
@@ -666,38 +576,14 @@ class TestForm1 : public QObject {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("reportEmptied");  // the calculation itself started
-        QTest::newRow("initial date text")
-            << "RadioButton1"
-            << "Edit6"
-            << "dd.mm.yyyy hh:mm:ss"
-            << "Button2"
-            << "'dd.mm.yyyy hh:mm:ss' ist kein gültiger Datums- und Zeitwert" << false;
-        QTest::newRow("initial duration text") << "RadioButton2"
-                                               << "Edit7"
-                                               << "hh:mm:ss"
-                                               << "Button2"
-                                               << "'hh' ist kein gültiger Integerwert" << false;
-        QTest::newRow("one-digit hour") << "RadioButton2"
-                                        << "Edit7"
-                                        << "1:30:00"
-                                        << "Button2"
-                                        << "'1:' ist kein gültiger Integerwert" << false;
-        QTest::newRow("hour 24 as delay")
-            << "RadioButton5"
-            << "Edit11"
-            << "24:00:00"
-            << "Button3"
-            << "'24:00:00' ist kein gültiger Datums- und Zeitwert" << false;
-        QTest::newRow("bad level") << "RadioButton3"
-                                   << "Edit5"
-                                   << "x"
-                                   << "Button3"
-                                   << "'x' ist kein gültiger Integerwert" << true;
-        QTest::newRow("empty coordinate") << "RadioButton4"
-                                          << "Edit4"
-                                          << ""
-                                          << "Button3"
-                                          << "'' ist kein gültiger Integerwert" << true;
+        // clang-format off
+        QTest::newRow("initial date text")     << "RadioButton1" << "Edit6"  << "dd.mm.yyyy hh:mm:ss" << "Button2" << "'dd.mm.yyyy hh:mm:ss' ist kein gültiger Datums- und Zeitwert" << false;
+        QTest::newRow("initial duration text") << "RadioButton2" << "Edit7"  << "hh:mm:ss"            << "Button2" << "'hh' ist kein gültiger Integerwert"                            << false;
+        QTest::newRow("one-digit hour")        << "RadioButton2" << "Edit7"  << "1:30:00"             << "Button2" << "'1:' ist kein gültiger Integerwert"                            << false;
+        QTest::newRow("hour 24 as delay")      << "RadioButton5" << "Edit11" << "24:00:00"            << "Button3" << "'24:00:00' ist kein gültiger Datums- und Zeitwert"             << false;
+        QTest::newRow("bad level")             << "RadioButton3" << "Edit5"  << "x"                   << "Button3" << "'x' ist kein gültiger Integerwert"                             << true;
+        QTest::newRow("empty coordinate")      << "RadioButton4" << "Edit4"  << ""                    << "Button3" << "'' ist kein gültiger Integerwert"                              << true;
+        // clang-format on
     }
     void failuresStopTheHandler() {
         QFETCH(QString, radio);
@@ -733,18 +619,11 @@ class TestForm1 : public QObject {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("arrival");  // empty: about ten minutes from now
-        QTest::newRow("um in the past") << "RadioButton1"
-                                        << "Edit6"
-                                        << "01.01.2001 10:00:00"
-                                        << "01.01.2001 10:00:00";
-        QTest::newRow("in shorter than the march") << "RadioButton2"
-                                                   << "Edit7"
-                                                   << "00:10:00"
-                                                   << "";
-        QTest::newRow("in equal to the march") << "RadioButton2"
-                                               << "Edit7"
-                                               << "00:45:00"
-                                               << "";
+        // clang-format off
+        QTest::newRow("um in the past")            << "RadioButton1" << "Edit6" << "01.01.2001 10:00:00" << "01.01.2001 10:00:00";
+        QTest::newRow("in shorter than the march") << "RadioButton2" << "Edit7" << "00:10:00"            << "";
+        QTest::newRow("in equal to the march")     << "RadioButton2" << "Edit7" << "00:45:00"            << "";
+        // clang-format on
     }
     void tooLate() {
         QFETCH(QString, radio);
@@ -1043,24 +922,12 @@ class TestForm1 : public QObject {
             "CheckBox13", "CheckBox14", "CheckBox15", "Edit1",      "Edit2",      "Edit3",
             "Edit4",      "ComboBox2",  "Memo1",
         };
-        QTest::newRow("none checked")
-            << 0 << QStringList()
-            << upToMemo + QStringList{"RadioButton1", "Edit6",        "Edit7",
-                                      "Button2",      "RadioButton3", "Edit9",
-                                      "Button3",      "Edit11",       "ComboBox1"};
-        QTest::newRow("second and third checked")
-            << 0 << QStringList{"RadioButton2", "RadioButton5"}
-            << upToMemo + QStringList{"RadioButton2", "Edit6",        "Edit7",  "Button2",  "Edit9",
-                                      "Button3",      "RadioButton5", "Edit11", "ComboBox1"};
-        QTest::newRow("middle option checked")
-            << 0 << QStringList{"RadioButton1", "RadioButton4"}
-            << upToMemo + QStringList{"RadioButton1", "Edit6",        "Edit7",
-                                      "Button2",      "RadioButton4", "Edit9",
-                                      "Button3",      "Edit11",       "ComboBox1"};
-        QTest::newRow("castles page")
-            << 1 << QStringList()
-            << QStringList{"ListBox1", "Edit14", "Edit15", "Edit16",   "Button1", "Button4",
-                           "Edit17",   "Edit18", "Edit19", "ListBox2", "Button6", "Button7"};
+        // clang-format off
+        QTest::newRow("none checked")             << 0 << QStringList()                                << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "RadioButton3", "Edit9", "Button3", "Edit11", "ComboBox1"};
+        QTest::newRow("second and third checked") << 0 << QStringList{"RadioButton2", "RadioButton5"} << upToMemo + QStringList{"RadioButton2", "Edit6", "Edit7", "Button2", "Edit9", "Button3", "RadioButton5", "Edit11", "ComboBox1"};
+        QTest::newRow("middle option checked")    << 0 << QStringList{"RadioButton1", "RadioButton4"} << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "RadioButton4", "Edit9", "Button3", "Edit11", "ComboBox1"};
+        QTest::newRow("castles page")             << 1 << QStringList()                                << QStringList{"ListBox1", "Edit14", "Edit15", "Edit16", "Button1", "Button4", "Edit17", "Edit18", "Edit19", "ListBox2", "Button6", "Button7"};
+        // clang-format on
     }
     void tabStops() {
         QFETCH(int, page);
@@ -1287,17 +1154,14 @@ class TestForm1 : public QObject {
     void editFieldsKeepWindows1252Only_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("umlauts and euro") << "Süd€ß"
-                                          << "Süd€ß";
-        QTest::newRow("outside the set") << "ałb"
-                                         << "ab";
-        QTest::newRow("surrogate pair") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << "xy";
-        QTest::newRow("line breaks") << "a\r\nb\nc"
-                                     << "abc";
-        QTest::newRow("only outside") << "łŁ"
-                                      << "";
-        QTest::newRow("null character")
-            << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab";
+        // clang-format off
+        QTest::newRow("umlauts and euro") << "Süd€ß"                                                  << "Süd€ß";
+        QTest::newRow("outside the set")  << "ałb"                                                    << "ab";
+        QTest::newRow("surrogate pair")   << QString::fromUtf8("x\xF0\x9F\x98\x80y")                   << "xy";
+        QTest::newRow("line breaks")      << "a\r\nb\nc"                                              << "abc";
+        QTest::newRow("only outside")     << "łŁ"                                                     << "";
+        QTest::newRow("null character")   << QStringLiteral("a") + QChar(0) + QStringLiteral("b")     << "ab";
+        // clang-format on
     }
     void editFieldsKeepWindows1252Only() {
         QFETCH(QString, typed);
@@ -1349,24 +1213,14 @@ class TestForm1 : public QObject {
         QTest::addColumn<QString>("clipboard");
         const QKeySequence ctrlV(Qt::CTRL | Qt::Key_V);
         const QKeySequence shiftInsert(Qt::SHIFT | Qt::Key_Insert);
-        QTest::newRow("start x, Ctrl+V") << "Edit1"
-                                         << "Edit1"
-                                         << "Edit2" << ctrlV << "512|390";
-        QTest::newRow("start y, Shift+Insert") << "Edit2"
-                                               << "Edit1"
-                                               << "Edit2" << shiftInsert << " (512:390) ";
-        QTest::newRow("target x, Shift+Insert") << "Edit3"
-                                                << "Edit3"
-                                                << "Edit4" << shiftInsert << "512;390";
-        QTest::newRow("target y, Ctrl+V") << "Edit4"
-                                          << "Edit3"
-                                          << "Edit4" << ctrlV << "[512 | 390]\n";
-        QTest::newRow("castle editor x, Ctrl+V") << "Edit14"
-                                                 << "Edit14"
-                                                 << "Edit15" << ctrlV << "(512|390)";
-        QTest::newRow("castle editor y, Shift+Insert") << "Edit15"
-                                                       << "Edit14"
-                                                       << "Edit15" << shiftInsert << "512|390";
+        // clang-format off
+        QTest::newRow("start x, Ctrl+V")               << "Edit1"  << "Edit1"  << "Edit2"  << ctrlV       << "512|390";
+        QTest::newRow("start y, Shift+Insert")         << "Edit2"  << "Edit1"  << "Edit2"  << shiftInsert << " (512:390) ";
+        QTest::newRow("target x, Shift+Insert")        << "Edit3"  << "Edit3"  << "Edit4"  << shiftInsert << "512;390";
+        QTest::newRow("target y, Ctrl+V")              << "Edit4"  << "Edit3"  << "Edit4"  << ctrlV       << "[512 | 390]\n";
+        QTest::newRow("castle editor x, Ctrl+V")       << "Edit14" << "Edit14" << "Edit15" << ctrlV       << "(512|390)";
+        QTest::newRow("castle editor y, Shift+Insert") << "Edit15" << "Edit14" << "Edit15" << shiftInsert << "512|390";
+        // clang-format on
     }
     void pastedCoordinatePairFillsBothFields() {
         QFETCH(QString, field);
@@ -1420,12 +1274,10 @@ class TestForm1 : public QObject {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("y");
-        QTest::newRow("pair") << "(512|390)"
-                              << "512"
-                              << "390";
-        QTest::newRow("other text") << "Nordburg"
-                                    << "1Nordburg"
-                                    << "2";
+        // clang-format off
+        QTest::newRow("pair")       << "(512|390)" << "512"       << "390";
+        QTest::newRow("other text") << "Nordburg"  << "1Nordburg" << "2";
+        // clang-format on
     }
     void contextMenuPaste() {
         QFETCH(QString, clipboard);
@@ -1460,34 +1312,15 @@ class TestForm1 : public QObject {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("arrival um") << "RadioButton1"
-                                    << "Edit6"
-                                    << "15.12.2036 10:00:00"
-                                    << "Button2" << true;
-        QTest::newRow("arrival in") << "RadioButton2"
-                                    << "Edit7"
-                                    << "01:30:00"
-                                    << "Button2" << true;
-        QTest::newRow("arrival in, too late") << "RadioButton2"
-                                              << "Edit7"
-                                              << "00:30:00"
-                                              << "Button2" << false;
-        QTest::newRow("departure now") << "RadioButton3"
-                                       << ""
-                                       << ""
-                                       << "Button3" << false;
-        QTest::newRow("departure um") << "RadioButton4"
-                                      << "Edit9"
-                                      << "15.12.2036 10:00:00"
-                                      << "Button3" << true;
-        QTest::newRow("departure um, past") << "RadioButton4"
-                                            << "Edit9"
-                                            << "15.12.2020 10:00:00"
-                                            << "Button3" << false;
-        QTest::newRow("departure in") << "RadioButton5"
-                                      << "Edit11"
-                                      << "01:00:00"
-                                      << "Button3" << true;
+        // clang-format off
+        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2036 10:00:00" << "Button2" << true;
+        QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true;
+        QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false;
+        QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false;
+        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2036 10:00:00" << "Button3" << true;
+        QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false;
+        QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true;
+        // clang-format on
     }
     void calculationsKeepReminders() {
         QFETCH(QString, radio);
@@ -1619,7 +1452,7 @@ class TestForm1 : public QObject {
     void shutdownWritesTheFile() {
         Start(kTwoCastlesThreeTargets);
         QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);  // unchanged, written back
-        QVERIFY(QFile::remove("qor.ini"));
+        QVERIFY(QFile::remove(kSettingsFile));
         Start();
         SetEditor({"1", "2", "Mühle", "0", "0", "0"});
         Click("Button1");
@@ -1636,7 +1469,7 @@ class TestForm1 : public QObject {
     }
 
     void shutdownFailureIsShown() {
-        QVERIFY(QDir().mkdir("qor.ini"));  // counts as no file, but cannot be replaced
+        QVERIFY(QDir().mkdir(kSettingsFile));  // counts as no file, but cannot be replaced
         Start();
         QCOMPARE(ListRows("ListBox1"), QStringList());
         form_.reset();
@@ -1646,7 +1479,7 @@ class TestForm1 : public QObject {
     // An unreadable file: the window opens without the about text, and the
     // file is not replaced when no copy of it can be kept.
     void failedLoadKeepsTheFile() {
-        QVERIFY(QFile::link("/proc/self/mem", "qor.ini"));
+        QVERIFY(QFile::link("/proc/self/mem", kSettingsFile));
         Start();
         const QStringList dialogs = answerer_->Take();
         QCOMPARE(dialogs.size(), 1);
@@ -1658,8 +1491,8 @@ class TestForm1 : public QObject {
         QCOMPARE(answerer_->Take(),
                  QStringList{kFailure + "„qor.ini“ konnte nicht gelesen werden: E/A-Fehler 5. " +
                              kNotSaved});
-        QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), "/proc/self/mem");
-        QVERIFY(!QFile::exists("qor.ini.bak"));
+        QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), "/proc/self/mem");
+        QVERIFY(!QFile::exists(kSettingsFile + ".bak"));
     }
 
     // A pipe or a device as qor.ini fails at once, at the start and at the
@@ -1673,9 +1506,9 @@ class TestForm1 : public QObject {
     void pipesAndDevicesFailAtStartAndClose() {
         QFETCH(QString, device);
         if (device.isEmpty()) {
-            QCOMPARE(::mkfifo("qor.ini", 0644), 0);
+            QCOMPARE(::mkfifo(qor::kSettingsFileName, 0644), 0);
         } else {
-            QVERIFY(QFile::link(device, "qor.ini"));
+            QVERIFY(QFile::link(device, kSettingsFile));
         }
         Start();
         QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
@@ -1687,11 +1520,11 @@ class TestForm1 : public QObject {
                              kNotSaved});
         QCOMPARE(
             QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            QStringList{"qor.ini"});
+            QStringList{kSettingsFile});
         if (device.isEmpty()) {
-            QVERIFY(QFileInfo("qor.ini").isFile() == false);
+            QVERIFY(QFileInfo(kSettingsFile).isFile() == false);
         } else {
-            QCOMPARE(QFileInfo("qor.ini").symLinkTarget(), device);
+            QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), device);
         }
     }
 
@@ -1705,10 +1538,10 @@ class TestForm1 : public QObject {
             QVERIFY(other.open(QIODevice::WriteOnly));
             other.write(theirs);
         }
-        QVERIFY(QFile::remove("qor.ini"));
-        QVERIFY(QFile::rename("other", "qor.ini"));
+        QVERIFY(QFile::remove(kSettingsFile));
+        QVERIFY(QFile::rename("other", kSettingsFile));
         QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
-        const QStringList kept = QDir().entryList({"qor.ini.*.bak"}, QDir::Files);
+        const QStringList kept = QDir().entryList({kSettingsFile + ".*.bak"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QFile backup(kept[0]);
         QVERIFY(backup.open(QIODevice::ReadOnly));
@@ -1739,19 +1572,9 @@ class TestForm1 : public QObject {
         QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
         QCOMPARE(answerer_->Take(), QStringList());
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"qor.ini"});
+                 QStringList{kSettingsFile});
     }
 };
 
-int main(int argc, char *argv[]) {
-    // Fixed platform and locale, so texts and dates are the same on every machine.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    // Reminder notices stay in the test: no desktop's notification service.
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    QApplication application(argc, argv);
-    TestForm1 test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QOR_WINDOW_TEST_MAIN(TestForm1)
 #include "tst_form1.moc"

@@ -15,26 +15,20 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QLineEdit>
 #include <QListView>
 #include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 #include <cstdint>
@@ -45,11 +39,15 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
 #include "places/castle_entry.h"
 #include "places/settings_file.h"
+#include "ui/Unit1.h"
+#include "ui/tests/window_test.h"
 
 namespace {
+
+using qor::test::kSettingsFile;
+using qor::test::Rows;
 
 constexpr std::uint64_t kDefaultSeed = 20261215;
 
@@ -138,80 +136,58 @@ QString FailureKind(const QString &text) {
 
 // ---- Answering the boxes -------------------------------------------------------
 
-// Answers every modal box the way a user would (the OK button, Return, Escape
-// or Space) as soon as its event loop runs, and keeps what it said.
-class BoxAnswerer : public QObject {
-  public:
-    explicit BoxAnswerer(Random &random) : random_(random) {
-        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-        timer_.start(0);
-    }
+// The boxes the answerer saw, by kind; a box that is neither a notice nor a
+// failure of a known kind is unknown.
+struct BoxTally {
     int notices = 0;
     int failures = 0;
     QMap<QString, int> noticeTexts;
     QMap<QString, int> failureKinds;
-    QStringList unknown;  // boxes or texts nobody expects
+    QStringList unknown;
     QString lastFailure;
 
-  private:
-    void Answer() {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        if (modal != current_) {
-            current_ = modal;
-            attempts_ = 0;
-            Record(modal);
-        }
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (box == nullptr || ++attempts_ > 20) {
-            // Never hang on something that does not close the usual way.
-            unknown << QStringLiteral("box that would not close: ") + modal->objectName();
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->done(QDialog::Accepted);
-            else
-                modal->close();
-            return;
-        }
-        QAbstractButton *ok = box->buttons().value(0);
-        switch (random_.Below(4)) {
-            case 0:
-                if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-                break;
-            case 1:
-                QTest::keyClick(box, Qt::Key_Return);
-                break;
-            case 2:
-                QTest::keyClick(box, Qt::Key_Escape);
-                break;
-            default:
-                if (ok != nullptr) QTest::keyClick(ok, Qt::Key_Space);
-                break;
+    void Add(const QStringList &boxes) {
+        static const QString notice = QStringLiteral("qorNotice: ");
+        static const QString failure = QStringLiteral("qorFailure: ");
+        for (const QString &box : boxes) {
+            if (box.startsWith(notice)) {
+                const QString text = box.mid(notice.size());
+                ++notices;
+                ++noticeTexts[text];
+                if (text != kOption && text != kTooLate)
+                    unknown << QStringLiteral("notice: ") + text;
+            } else if (box.startsWith(failure)) {
+                const QString text = box.mid(failure.size());
+                ++failures;
+                ++failureKinds[FailureKind(text)];
+                lastFailure = text;
+                if (!KnownFailure(text))
+                    unknown << QStringLiteral("failure: ") + Shorten(text, 300);
+            } else {
+                unknown << QStringLiteral("unexpected box: ") + Shorten(box, 300);
+            }
         }
     }
-
-    void Record(QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        const QString text = box != nullptr ? box->text() : QString();
-        if (modal->objectName() == QStringLiteral("qorNotice")) {
-            ++notices;
-            ++noticeTexts[text];
-            if (text != kOption && text != kTooLate) unknown << QStringLiteral("notice: ") + text;
-        } else if (modal->objectName() == QStringLiteral("qorFailure")) {
-            ++failures;
-            ++failureKinds[FailureKind(text)];
-            lastFailure = text;
-            if (!KnownFailure(text)) unknown << QStringLiteral("failure: ") + Shorten(text, 300);
-        } else {
-            unknown << QStringLiteral("unexpected window: ") + modal->objectName() + u' ' +
-                           modal->metaObject()->className();
-        }
-    }
-
-    Random &random_;
-    QTimer timer_;
-    QPointer<QWidget> current_;
-    int attempts_ = 0;
 };
+
+// Closes a box the way a user would: the OK button, Return, Escape or Space.
+void CloseLikeAUser(QMessageBox &box, Random &random) {
+    QAbstractButton *ok = box.buttons().value(0);
+    switch (random.Below(4)) {
+        case 0:
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(&box, Qt::Key_Return);
+            break;
+        case 2:
+            QTest::keyClick(&box, Qt::Key_Escape);
+            break;
+        default:
+            if (ok != nullptr) QTest::keyClick(ok, Qt::Key_Space);
+            break;
+    }
+}
 
 // ---- Texts the monkey types ------------------------------------------------------
 
@@ -266,14 +242,6 @@ const QByteArray kFixture =
     "dwacht:2:2:0\r\n03=10:20:M\xFChlenhof \xC4rger:1:1:1\r\n04=7:8:Gro\xDF"
     "e Burg\r\n\r\n[Recent]\r\n01=530:377\r\n02=100:200\r\n03=7:8\r\n";
 
-QStringList Rows(const QAbstractItemModel *model) {
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        rows << model->data(model->index(row, 0)).toString();
-    }
-    return rows;
-}
-
 QStringList ToQ(const std::vector<std::string> &entries) {
     QStringList list;
     for (const std::string &entry : entries) list << QString::fromStdString(entry);
@@ -296,14 +264,13 @@ QString Difference(const QStringList &actual, const QStringList &expected) {
 
 }  // namespace
 
-class TestMonkey : public QObject {
+class TestMonkey : public qor::test::WindowTest {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TForm1> form_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Random> answerRandom_;
-    std::unique_ptr<BoxAnswerer> answerer_;
+    BoxTally boxes_;
     QMap<QString, int> actionCounts_;
     QMap<QString, qint64> actionNanos_;  // time spent by kind of action
     QString currentKind_;
@@ -313,11 +280,10 @@ class TestMonkey : public QObject {
     int calculations_ = 0;         // "Berechnen" pressed without a failure
     static constexpr qsizetype kCharacterBudget = 200000;  // in all castle entries together
 
-    template <class T>
-    T *W(const QString &name) {
-        T *widget = form_->findChild<T *>(name);
-        if (widget == nullptr) qFatal("no control %s", qPrintable(name));
-        return widget;
+    // The boxes shown so far.
+    BoxTally &Boxes() {
+        boxes_.Add(answerer_->Take());
+        return boxes_;
     }
     QTabWidget *Pages() { return W<QTabWidget>(QStringLiteral("PageControl1")); }
     QAbstractItemModel *CastleModel() { return W<QListView>(QStringLiteral("ListBox1"))->model(); }
@@ -333,19 +299,6 @@ class TestMonkey : public QObject {
         QStringList lines;
         for (const QString &line : recent_) lines << line;
         return lines.join(QLatin1Char('\n'));
-    }
-
-    // Brings the widget's page to the front with a click on its tab, as a user would.
-    void Reach(QWidget *widget) {
-        QWidget *page = widget;
-        while (page != nullptr && !page->objectName().startsWith(QStringLiteral("TabSheet"))) {
-            page = page->parentWidget();
-        }
-        QTabWidget *pages = Pages();
-        const int index = pages->indexOf(page);
-        if (index < 0 || index == pages->currentIndex()) return;
-        QTabBar *bar = pages->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
 
     // Types text one character (or surrogate pair) per key.
@@ -417,12 +370,12 @@ class TestMonkey : public QObject {
     void PressButton() {
         auto *button = AnyEnabled<QPushButton>("Button");
         if (button == nullptr) return;
-        Reach(button);
+        ClickPageTab(button);
         // Both "Berechnen" buttons come up more often: they do the most.
         if (random_->Chance(30)) {
             button = W<QPushButton>(random_->Chance(50) ? QStringLiteral("Button2")
                                                         : QStringLiteral("Button3"));
-            Reach(button);
+            ClickPageTab(button);
         }
         PressChecked(button);
     }
@@ -436,7 +389,7 @@ class TestMonkey : public QObject {
         const int selectedCastle = selected.isEmpty() ? -1 : selected.first().row();
         const QString editorEntry = EditorEntry();
         const bool byKey = random_->Chance(20);
-        const int failuresBefore = answerer_->failures;
+        const int failuresBefore = Boxes().failures;
         listsMayChange_ = true;
         Note(QStringLiteral("press %1%2").arg(name, byKey ? " (Space)" : ""));
         if (byKey) {
@@ -445,7 +398,7 @@ class TestMonkey : public QObject {
             QTest::mouseClick(button, Qt::LeftButton);
         }
         CheckListsAfter(name, castles, targets, selectedCastle, editorEntry);
-        if ((name == "Button2" || name == "Button3") && answerer_->failures == failuresBefore) {
+        if ((name == "Button2" || name == "Button3") && Boxes().failures == failuresBefore) {
             ++calculations_;
         }
     }
@@ -496,7 +449,7 @@ class TestMonkey : public QObject {
                                       ? static_cast<QAbstractButton *>(AnyEnabled<QCheckBox>())
                                       : static_cast<QAbstractButton *>(AnyEnabled<QRadioButton>());
         if (button == nullptr) return;
-        Reach(button);
+        ClickPageTab(button);
         const bool byKey = random_->Chance(20);
         Note(QStringLiteral("toggle %1%2").arg(button->objectName(), byKey ? " (Space)" : ""));
         if (byKey) {
@@ -509,7 +462,7 @@ class TestMonkey : public QObject {
     void TypeIntoField() {
         auto *edit = AnyEnabled<QLineEdit>();
         if (edit == nullptr) return;
-        Reach(edit);
+        ClickPageTab(edit);
         QTest::mouseClick(edit, Qt::LeftButton, {},
                           QPoint(random_->Below(edit->width()), edit->height() / 2));
         const int how = random_->Below(100);
@@ -549,7 +502,7 @@ class TestMonkey : public QObject {
         QWidget *target = AnyEnabled<QLineEdit>();
         if (random_->Chance(10)) target = W<QPlainTextEdit>(QStringLiteral("Memo1"));
         if (target == nullptr) return;
-        Reach(target);
+        ClickPageTab(target);
         const bool longOne = random_->Chance(2);
         const QString text = longOne ? LongText() : RandomText(12, true);
         Note(QStringLiteral("paste %1 %2 chars '%3'")
@@ -563,7 +516,7 @@ class TestMonkey : public QObject {
 
     void TypeIntoReport() {
         auto *memo = W<QPlainTextEdit>(QStringLiteral("Memo1"));
-        Reach(memo);
+        ClickPageTab(memo);
         const QString text = RandomText(6, false) + (random_->Chance(30) ? "\n" : "");
         Note("memo '" + text + "'");
         Type(memo, text);
@@ -576,7 +529,7 @@ class TestMonkey : public QObject {
 
     void ChooserKeys() {
         QComboBox *chooser = AnyChooser();
-        Reach(chooser);
+        ClickPageTab(chooser);
         const int how = random_->Below(10);
         if (how < 6) {
             const Qt::Key keys[] = {Qt::Key_Up,        Qt::Key_Down,     Qt::Key_Home,
@@ -605,7 +558,7 @@ class TestMonkey : public QObject {
     // mouse or the keys, or leaves it with Escape.
     void ChooserPopup() {
         QComboBox *chooser = AnyChooser();
-        Reach(chooser);
+        ClickPageTab(chooser);
         Note("chooser-popup " + chooser->objectName());
         QTest::mouseClick(chooser, Qt::LeftButton);
         QAbstractItemView *view = chooser->view();
@@ -638,7 +591,7 @@ class TestMonkey : public QObject {
 
     void ListMouse() {
         QListView *list = AnyList();
-        Reach(list);
+        ClickPageTab(list);
         QWidget *viewport = list->viewport();
         const int rows = list->model()->rowCount();
         // A row in view, or the empty space below the rows.
@@ -665,7 +618,7 @@ class TestMonkey : public QObject {
 
     void ListKeys() {
         QListView *list = AnyList();
-        Reach(list);
+        ClickPageTab(list);
         if (random_->Chance(25)) {
             const QString text = random_->Pick(kPieces);
             Note("list-type " + list->objectName() + " '" + text + "'");
@@ -725,7 +678,7 @@ class TestMonkey : public QObject {
         if (characters < kCharacterBudget || !random_->Chance(20)) return false;
         Note(QStringLiteral("tidy %1 of %2 characters").arg(longest).arg(characters));
         auto *list = W<QListView>(QStringLiteral("ListBox1"));
-        Reach(list);
+        ClickPageTab(list);
         const QModelIndex index = list->model()->index(longest, 0);
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
@@ -744,7 +697,7 @@ class TestMonkey : public QObject {
     void PrepareMarch() {
         Note(QStringLiteral("march"));
         ChooseReadableCastle();
-        Reach(W<QPushButton>(QStringLiteral("Button2")));
+        ClickPageTab(W<QPushButton>(QStringLiteral("Button2")));
         static const std::vector<QString> coordinates = {"0", "1", "10", "13", "388", "512", "-3"};
         for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
             FillField(W<QLineEdit>(QString::fromLatin1(name)), random_->Pick(coordinates));
@@ -776,11 +729,11 @@ class TestMonkey : public QObject {
     // Picks a castle with readable upgrade levels in the castle chooser with the
     // keys, adding one on the castles page first when there is none.
     void ChooseReadableCastle() {
-        static const QRegularExpression level(QStringLiteral("\\A\\d{1,2}\\z"));
+        static const QRegularExpression levelText(QStringLiteral("\\A\\d{1,2}\\z"));
         const auto readable = [](const QString &entry) {
             const qor::CastleFields fields = qor::SplitCastleEntry(entry.toStdString());
-            for (int i = 3; i < 6; ++i) {
-                if (!level.match(QString::fromStdString(fields[i])).hasMatch()) return false;
+            for (const std::string *level : {&fields.horses, &fields.foot, &fields.wheels}) {
+                if (!levelText.match(QString::fromStdString(*level)).hasMatch()) return false;
             }
             return true;
         };
@@ -793,14 +746,14 @@ class TestMonkey : public QObject {
             const QString values[] = {"5", "6", "Neuburg", "1", "2", "3"};
             for (int i = 0; i < 6; ++i) {
                 auto *edit = W<QLineEdit>(QStringLiteral("Edit%1").arg(14 + i));
-                Reach(edit);
+                ClickPageTab(edit);
                 FillField(edit, values[i]);
             }
             PressChecked(W<QPushButton>(QStringLiteral("Button1")));
             row = CastleModel()->rowCount() - 1;
         }
         auto *chooser = W<QComboBox>(QStringLiteral("ComboBox1"));
-        Reach(chooser);
+        ClickPageTab(chooser);
         QTest::keyClick(chooser, Qt::Key_Home);
         for (int i = 0; i < row; ++i) QTest::keyClick(chooser, Qt::Key_Down);
     }
@@ -815,7 +768,7 @@ class TestMonkey : public QObject {
         if (TidyUp()) return;
         const int roll = random_->Below(100);
         if (roll < 4) {
-            Reach(W<QPushButton>(QStringLiteral("Button2")));
+            ClickPageTab(W<QPushButton>(QStringLiteral("Button2")));
             PrepareMarch();
         } else if (roll < 5)
             ClickTab();
@@ -855,8 +808,14 @@ class TestMonkey : public QObject {
     }
 
   private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(WatchMessages); }
+    void initTestCase() {
+        previousHandler = qInstallMessageHandler(WatchMessages);
+        // Users pause longer than this between opening a chooser and picking from it.
+        QApplication::setDoubleClickInterval(5);
+    }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    // The window closes in the temporary directory also after an early failure.
+    void cleanup() { TearDownWindow(); }
 
     void randomActionsKeepTheLists() {
         const std::uint64_t seed = EnvNumber("QOR_MONKEY_SEED", kDefaultSeed);
@@ -865,29 +824,12 @@ class TestMonkey : public QObject {
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(actions),
               static_cast<unsigned long long>(seed));
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(oldDir); });
-        // Also on an early return: the window saves into the temporary directory.
-        const auto closeWindow = qScopeGuard([&] {
-            form_.reset();
-            answerer_.reset();
-        });
-        {
-            QFile file(QString::fromLatin1(qor::kSettingsFileName));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(kFixture), kFixture.size());
-        }
-
         random_ = std::make_unique<Random>(seed);
         // The boxes get their own numbers: how many appear depends on the clock,
         // and the actions of a seed should not.
         answerRandom_ = std::make_unique<Random>(seed ^ 0x9E3779B97F4A7C15ULL);
-        answerer_ = std::make_unique<BoxAnswerer>(*answerRandom_);
-        form_ = std::make_unique<TForm1>();
-        form_->show();
+        SetUpWindow([this](QMessageBox &box) { CloseLikeAUser(box, *answerRandom_); });
+        Start(kFixture);
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QCOMPARE(CastleModel()->rowCount(), 4);
         QCOMPARE(TargetModel()->rowCount(), 3);
@@ -927,11 +869,11 @@ class TestMonkey : public QObject {
         const QStringList shownTargets = Rows(TargetModel());
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox1"))->model()), shownCastles);
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox2"))->model()), shownTargets);
-        const int failuresBefore = answerer_->failures;
+        const int failuresBefore = Boxes().failures;
         form_.reset();
         QCoreApplication::processEvents();
-        QVERIFY2(answerer_->failures == failuresBefore,
-                 qPrintable("saving failed: " + answerer_->lastFailure));
+        QVERIFY2(Boxes().failures == failuresBefore,
+                 qPrintable("saving failed: " + Boxes().lastFailure));
 
         std::vector<std::string> castles;
         std::vector<std::string> targets;
@@ -944,7 +886,7 @@ class TestMonkey : public QObject {
         QVERIFY2(castleDifference.isEmpty(), qPrintable("castles " + castleDifference));
         const QString targetDifference = Difference(ToQ(targets), shownTargets);
         QVERIFY2(targetDifference.isEmpty(), qPrintable("targets " + targetDifference));
-        QFile file(QString::fromLatin1(qor::kSettingsFileName));
+        QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(qor::FormatSettings(castles, targets) == bytes.toStdString());
@@ -963,35 +905,24 @@ class TestMonkey : public QObject {
             "monkey: %d calculations through, %d notices, %d failures, %d picks with the "
             "mouse in an open chooser; at most %d castles, %lld at the end, %lld targets, "
             "qor.ini %lld bytes",
-            calculations_, answerer_->notices, answerer_->failures, popupPicks_, mostCastles,
+            calculations_, Boxes().notices, Boxes().failures, popupPicks_, mostCastles,
             static_cast<long long>(shownCastles.size()),
             static_cast<long long>(shownTargets.size()), static_cast<long long>(bytes.size()));
-        for (auto it = answerer_->noticeTexts.cbegin(); it != answerer_->noticeTexts.cend(); ++it) {
+        for (auto it = Boxes().noticeTexts.cbegin(); it != Boxes().noticeTexts.cend(); ++it) {
             qInfo("monkey: notice %dx %s", it.value(), qPrintable(it.key()));
         }
-        for (auto it = answerer_->failureKinds.cbegin(); it != answerer_->failureKinds.cend();
-             ++it) {
+        for (auto it = Boxes().failureKinds.cbegin(); it != Boxes().failureKinds.cend(); ++it) {
             qInfo("monkey: failure %dx %s", it.value(), qPrintable(it.key()));
         }
 
-        QVERIFY2(answerer_->unknown.isEmpty(), qPrintable(answerer_->unknown.join('\n')));
+        QVERIFY2(Boxes().unknown.isEmpty(), qPrintable(Boxes().unknown.join('\n')));
         QVERIFY2(escapedProblems.isEmpty(), qPrintable(escapedProblems.join('\n')));
         // The run must have reached the parts that matter.
-        QVERIFY(actions < 2000 || answerer_->failures > 0);
-        QVERIFY(actions < 2000 || answerer_->notices > 0);
+        QVERIFY(actions < 2000 || Boxes().failures > 0);
+        QVERIFY(actions < 2000 || Boxes().notices > 0);
         QVERIFY(actions < 2000 || calculations_ > 0);
     }
 };
 
-int main(int argc, char *argv[]) {
-    // Fixed platform and locale, so texts and dates are the same on every machine.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    QApplication application(argc, argv);
-    // Users pause longer than this between opening a chooser and picking from it.
-    QApplication::setDoubleClickInterval(5);
-    TestMonkey test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QOR_WINDOW_TEST_MAIN(TestMonkey)
 #include "tst_monkey.moc"

@@ -68,21 +68,18 @@ class MessageBoxesTest : public QObject {
     void failureDisplayText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ends in a letter") << QString("'abc' ist kein gültiger Integerwert")
-                                          << QString("'abc' ist kein gültiger Integerwert.");
-        QTest::newRow("closing parenthesis")
-            << QString("Listenindex überschreitet das Maximum (-1)")
-            << QString("Listenindex überschreitet das Maximum (-1)");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("full stop itself") << QString("Ende.") << QString("Ende.");
-        QTest::newRow("hyphen below the point") << QString("a-") << QString("a-");
-        QTest::newRow("slash above the point") << QString("a/") << QString("a/.");
-        QTest::newRow("digit") << QString("Zeile 5") << QString("Zeile 5.");
-        QTest::newRow("blank") << QString("x ") << QString("x ");
-        QTest::newRow("umlaut") << QString("Gleitkommaüberlauf ä")
-                                << QString("Gleitkommaüberlauf ä.");
-        QTest::newRow("beyond the basic plane")
-            << QString::fromUtf8("x \xF0\x9F\x8F\xB0") << QString::fromUtf8("x \xF0\x9F\x8F\xB0.");
+        // clang-format off
+        QTest::newRow("ends in a letter")       << QString("'abc' ist kein gültiger Integerwert")         << QString("'abc' ist kein gültiger Integerwert.");
+        QTest::newRow("closing parenthesis")    << QString("Listenindex überschreitet das Maximum (-1)") << QString("Listenindex überschreitet das Maximum (-1)");
+        QTest::newRow("empty")                  << QString()                                              << QString();
+        QTest::newRow("full stop itself")       << QString("Ende.")                                       << QString("Ende.");
+        QTest::newRow("hyphen below the point") << QString("a-")                                          << QString("a-");
+        QTest::newRow("slash above the point")  << QString("a/")                                          << QString("a/.");
+        QTest::newRow("digit")                  << QString("Zeile 5")                                     << QString("Zeile 5.");
+        QTest::newRow("blank")                  << QString("x ")                                          << QString("x ");
+        QTest::newRow("umlaut")                 << QString("Gleitkommaüberlauf ä")                        << QString("Gleitkommaüberlauf ä.");
+        QTest::newRow("beyond the basic plane") << QString::fromUtf8("x \xF0\x9F\x8F\xB0")                 << QString::fromUtf8("x \xF0\x9F\x8F\xB0.");
+        // clang-format on
     }
     void failureDisplayText() {
         QFETCH(QString, message);
@@ -116,26 +113,17 @@ class MessageBoxesTest : public QObject {
         const QString suffix = QStringLiteral("' ist kein gültiger Integerwert.");
         const QString quoteRoom = QString(qor::kBoxTextLimit - 1 - suffix.size(), u'7');
         const QString ellipsis = QString(QChar(0x2026));
-        QTest::newRow("ordinary") << QString("'abc' ist kein gültiger Integerwert.")
-                                  << QString("'abc' ist kein gültiger Integerwert.");
-        QTest::newRow("quoted, at the limit")
-            << "'" + quoteRoom + suffix << "'" + quoteRoom + suffix;
-        QTest::newRow("quoted, one beyond")
-            << "'" + quoteRoom + "8" + suffix << "'" + quoteRoom + ellipsis + suffix;
-        QTest::newRow("quoted, 11 KB")
-            << "'" + QString(11000, u'7') + suffix << "'" + quoteRoom + ellipsis + suffix;
-        QTest::newRow("quote holding quotes")
-            << "'" + QString(300, u'x') + "'" + QString(300, u'y') + suffix
-            << "'" + QString(300, u'x') + "'" + QString(quoteRoom.size() - 301, u'y') + ellipsis +
-                   suffix;
-        QTest::newRow("nothing quoted")
-            << QString(1000, u'a') << QString(qor::kBoxTextLimit, u'a') + ellipsis;
-        QTest::newRow("long words around a short quote")
-            << "'x'" + QString(600, u'b')
-            << "'x'" + QString(qor::kBoxTextLimit - 3, u'b') + ellipsis;
         const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
-        QTest::newRow("not inside a character")
-            << "a" + face.repeated(300) << "a" + face.repeated(199) + ellipsis;
+        // clang-format off
+        QTest::newRow("ordinary")                        << QString("'abc' ist kein gültiger Integerwert.")                   << QString("'abc' ist kein gültiger Integerwert.");
+        QTest::newRow("quoted, at the limit")            << "'" + quoteRoom + suffix                                          << "'" + quoteRoom + suffix;
+        QTest::newRow("quoted, one beyond")              << "'" + quoteRoom + "8" + suffix                                    << "'" + quoteRoom + ellipsis + suffix;
+        QTest::newRow("quoted, 11 KB")                   << "'" + QString(11000, u'7') + suffix                               << "'" + quoteRoom + ellipsis + suffix;
+        QTest::newRow("quote holding quotes")            << "'" + QString(300, u'x') + "'" + QString(300, u'y') + suffix     << "'" + QString(300, u'x') + "'" + QString(quoteRoom.size() - 301, u'y') + ellipsis + suffix;
+        QTest::newRow("nothing quoted")                  << QString(1000, u'a')                                               << QString(qor::kBoxTextLimit, u'a') + ellipsis;
+        QTest::newRow("long words around a short quote") << "'x'" + QString(600, u'b')                                        << "'x'" + QString(qor::kBoxTextLimit - 3, u'b') + ellipsis;
+        QTest::newRow("not inside a character")          << "a" + face.repeated(300)                                          << "a" + face.repeated(199) + ellipsis;
+        // clang-format on
     }
     void boxText() {
         QFETCH(QString, text);

@@ -1,0 +1,116 @@
+#pragma once
+// What every test of the main window shares: a fixed platform and locale, a
+// temporary working directory for the settings file, one answerer for the
+// modal boxes, finding controls by object name, rows of lists, and switching
+// pages.
+//
+// A test class derives from WindowTest, calls SetUpWindow() in init() and
+// TearDownWindow() in cleanup(), and ends its file with QOR_WINDOW_TEST_MAIN.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/Unit1.h"
+
+class QAbstractItemModel;
+class QMessageBox;
+class QWidget;
+
+namespace qor::test {
+
+// The settings file that the window reads at the start and writes at the end,
+// in the current directory.
+extern const QString kSettingsFile;
+
+// Offscreen platform and German locale, so texts and dates are the same on
+// every machine. Called before the application object exists.
+void UseFixedPlatformAndLocale();
+
+// The display texts of a model's rows.
+QStringList Rows(const QAbstractItemModel *model);
+
+// Closes each modal box as soon as its event loop runs, and keeps it as
+// "objectName: text" (a box that is no message box: the texts of its labels,
+// joined by "|"). A test takes the boxes it expects; WindowTest fails on any
+// box that nobody took.
+class DialogAnswerer : public QObject {
+  public:
+    // How a message box is closed. Without one it is accepted. A box that a
+    // closer has not closed after 20 tries, and any other dialog, is accepted
+    // by force, so that no test hangs.
+    using Closer = std::function<void(QMessageBox &box)>;
+
+    explicit DialogAnswerer(Closer closer = {});
+    QStringList Take();
+
+  private:
+    void Answer();
+
+    Closer closer_;
+    QTimer timer_;
+    QStringList seen_;
+    QPointer<QWidget> current_;
+    int attempts_ = 0;
+};
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+  protected:
+    // A fresh temporary working directory and answerer.
+    void SetUpWindow(DialogAnswerer::Closer closer = {});
+    // Closes the window, returns to the old directory and fails on any box
+    // that the test did not take.
+    void TearDownWindow();
+
+    // Writes the settings file (unless there is no content) and opens the window.
+    void Start(std::optional<QByteArray> settings = std::nullopt);
+    // Closes the window and reads what it saved; "<no file>" without a file.
+    QByteArray StopAndReadFile();
+
+    // The control by its object name; ends the test program when there is none.
+    template <class T>
+    T *W(const QString &name) {
+        T *widget = form_->findChild<T *>(name);
+        if (widget == nullptr) ControlMissing(name);
+        return widget;
+    }
+    QStringList ListRows(const QString &list);
+    QStringList ComboRows(const QString &chooser);
+    QList<int> SelectedRows(const QString &list);
+
+    // The tab page that holds the widget, or nullptr.
+    static QWidget *PageOf(QWidget *widget);
+    // Brings the widget's page to the front; ClickPageTab does it as a user would,
+    // with a click on the page's tab.
+    void ShowPage(QWidget *widget);
+    void ClickPageTab(QWidget *widget);
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<DialogAnswerer> answerer_;
+
+  private:
+    [[noreturn]] static void ControlMissing(const QString &name);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString oldDir_;
+};
+
+}  // namespace qor::test
+
+#define QOR_WINDOW_TEST_MAIN(TestClass)         \
+    int main(int argc, char *argv[]) {          \
+        qor::test::UseFixedPlatformAndLocale(); \
+        QApplication application(argc, argv);   \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
+    }
