@@ -1,8 +1,8 @@
 #pragma once
 // The few file operations the settings file needs from the system. Each
 // platform has its own implementation (file_system_posix.cpp,
-// file_system_win32.cpp), chosen by the build; what the settings file does
-// with them stays in settings_file.cpp.
+// file_system_win32.cpp), chosen by the build; file_system.cpp holds what
+// they share. What the settings file does with them stays in settings_file.cpp.
 
 #include <cstdint>
 #include <string>
@@ -42,6 +42,13 @@ struct FileStamp {
     std::int64_t changed = 0;   // nanoseconds, the last change of data or attributes
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
+
+// The folder that the file name path is in; "." for a name without one.
+std::string FolderOf(const std::string &path);
+
+// Whether now is a regular file and the same one as expected (same device and
+// file number), whatever was written to it in between.
+bool SameRegularFile(const FileStamp &now, const FileStamp &expected);
 
 // The name that the symbolic links starting at path finally lead to; it need
 // not exist. Without links, path itself.

@@ -71,17 +71,10 @@ void Flush(int fd) {
 }
 
 void SyncFolderOf(const std::string &path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);  // best effort: the rename has happened either way
     ::close(fd);
-}
-
-std::string FolderOf(const std::string &path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
 }
 
 }  // namespace
@@ -261,10 +254,7 @@ void OverwriteFile(const std::string &path, std::string_view bytes, const FileSt
     struct stat info {};
     if (::fstat(fd, &info) != 0) ThrowErrno();
     const FileStamp now = StampFrom(info);
-    if (now.kind != FileKind::Regular || now.device != expected.device ||
-        now.inode != expected.inode) {
-        throw FileError{kFileAccessDenied, 0};
-    }
+    if (!SameRegularFile(now, expected)) throw FileError{kFileAccessDenied, 0};
     if (::ftruncate(fd, 0) != 0) ThrowErrno();
     WriteAll(fd, bytes);
     Flush(fd);

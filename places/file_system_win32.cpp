@@ -108,11 +108,6 @@ bool LockInUseByte(HANDLE handle) {
            0;
 }
 
-std::string FolderOf(const std::string &path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
 }  // namespace
 
 FileError FileErrorOf(int systemNumber) {
@@ -296,10 +291,7 @@ void OverwriteFile(const std::string &path, std::string_view bytes, const FileSt
         }
     } closer{handle};
     const FileStamp now = StampFrom(handle);
-    if (now.kind != FileKind::Regular || now.device != expected.device ||
-        now.inode != expected.inode) {
-        throw FileError{kFileAccessDenied, 0};
-    }
+    if (!SameRegularFile(now, expected)) throw FileError{kFileAccessDenied, 0};
     if (!SetEndOfFile(handle)) ThrowLastError();  // the position is still 0
     WriteAll(handle, bytes);
     Flush(handle);

@@ -88,11 +88,6 @@ std::string Quoted(const std::string &name) {
     return "„" + name + "“";
 }
 
-std::string FolderOf(const std::string &path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
 // The prefix of the temporary files that saves of target make beside it.
 std::string TemporaryPrefix(const std::string &target) {
     return "." + std::filesystem::path(target).filename().string() + ".tmp";

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
-# only what is missing. Usage: deps.sh [build|test|start|fuzz|bench|package|icons]...
+# only what is missing.
+# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
@@ -12,17 +13,27 @@ declare -A extra=(
     [bench]="libbenchmark-dev time xvfb xauth xdotool"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin"
+    # The cross-build for Windows and its tests under Wine (test-windows.sh).
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest"
 )
+# Sets that do without the native build's packages.
+declare -A alone=([windows]=1)
 
-wanted=("${build[@]}")
+wanted=()
+native=$(($# == 0))
 for set in "$@"; do
     [[ -v "extra[$set]" ]] || { echo "deps.sh: unknown set '$set'" >&2; exit 2; }
+    [[ -v "alone[$set]" ]] || native=1
     read -ra more <<<"${extra[$set]}"
     wanted+=("${more[@]}")
 done
+if ((native)); then wanted=("${build[@]}" "${wanted[@]}"); fi
 
 missing=()
+declare -A seen=()
 for pkg in "${wanted[@]}"; do
+    [[ -v "seen[$pkg]" ]] && continue
+    seen[$pkg]=1
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ $status == "install ok installed" ]] || missing+=("$pkg")
 done

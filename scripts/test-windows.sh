@@ -2,24 +2,12 @@
 # Cross-builds the plain layers (runtime/, calc/, places/) with their tests for
 # 64-bit Windows with MinGW-w64 and runs every test program under wine64,
 # headless, in a Wine prefix of its own that is removed afterwards. Installs
-# with apt-get what is missing. GoogleTest is built for Windows from Debian's
+# what is missing with deps.sh. GoogleTest is built for Windows from Debian's
 # sources once and kept in the build directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
-missing=()
-for pkg in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$pkg")
-done
-as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-fi
+bash scripts/deps.sh windows
 
 build=build-windows
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake

@@ -477,6 +477,49 @@ TEST_F(SettingsFileTest, BackupFailuresSayWhy) {
     EXPECT_EQ(ReadBytes(path_), "01=a\r\n");
 }
 
+// --- Names and stamps --------------------------------------------------------
+
+TEST(FolderOf, NameWithoutAFolderIsInTheCurrentOne) {
+    const struct {
+        const char *path;
+        const char *folder;
+    } cases[] = {
+        {"qor.ini", "."},
+        {"data/qor.ini", "data"},
+        {"/home/user/qor.ini", "/home/user"},
+        {"../qor.ini", ".."},
+    };
+    for (const auto &c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(SameRegularFile, OnlyTheKindAndIdentityCount) {
+    FileStamp loaded;
+    loaded.kind = FileKind::Regular;
+    loaded.size = 10;
+    loaded.device = 7;
+    loaded.inode = 42;
+    loaded.modified = 1000;
+    loaded.changed = 1000;
+
+    FileStamp written = loaded;
+    written.size = 20;
+    written.modified = 2000;
+    written.changed = 2000;
+    EXPECT_TRUE(SameRegularFile(written, loaded));
+
+    FileStamp other = loaded;
+    other.inode = 43;
+    EXPECT_FALSE(SameRegularFile(other, loaded));
+    other = loaded;
+    other.device = 8;
+    EXPECT_FALSE(SameRegularFile(other, loaded));
+    for (const FileKind kind : {FileKind::None, FileKind::Directory, FileKind::Other}) {
+        other = loaded;
+        other.kind = kind;
+        EXPECT_FALSE(SameRegularFile(other, loaded)) << static_cast<int>(kind);
+    }
+}
+
 // --- Messages ---------------------------------------------------------------
 
 }  // namespace

@@ -5,28 +5,13 @@
 #include <string>
 
 #include "runtime/datetime.h"
+#include "runtime/tests/locale_test_support.h"
 
 namespace qor {
 namespace {
 
-LocaleSettings GermanSettings() {
-    LocaleSettings s;
-    s.decimalSeparator = ",";
-    s.dateSeparator = ".";
-    s.shortDatePicture = "dd/mm/yyyy";
-    s.hourLeadingZero = true;
-    s.clock24 = true;
-    return s;
-}
-
-LocaleSettings UsSettings() {
-    LocaleSettings s;
-    s.shortDatePicture = "mm/dd/yyyy";
-    s.hourLeadingZero = true;
-    s.amDesignator = "AM";
-    s.pmDesignator = "PM";
-    return s;
-}
+using test_locales::GermanSettings;
+using test_locales::UsSettings;
 
 // ------------------------------------------------- POSIX texts
 

@@ -5,19 +5,12 @@
 #include <string>
 
 #include "runtime/datetime.h"
+#include "runtime/tests/locale_test_support.h"
 
 namespace qor {
 namespace {
 
-LocaleSettings German() {
-    LocaleSettings s;
-    s.decimalSeparator = ",";
-    s.dateSeparator = ".";
-    s.shortDatePicture = "dd/mm/yyyy";
-    s.hourLeadingZero = true;
-    s.clock24 = true;
-    return s;
-}
+using test_locales::GermanSettings;
 
 constexpr double k15Dec2026At131415 = 46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0;
 
@@ -28,7 +21,7 @@ TEST(CheckedLocaleSettings, SettingsThatReadBackStayAsTheyAre) {
     yearFirst.designatorFirst = true;
     yearFirst.amDesignator = "vorm.";
     yearFirst.pmDesignator = "nachm.";
-    for (const LocaleSettings &s : {LocaleSettings{}, German(), yearFirst}) {
+    for (const LocaleSettings &s : {LocaleSettings{}, GermanSettings(), yearFirst}) {
         EXPECT_EQ(CheckedLocaleSettings(s), s) << s.shortDatePicture;
     }
 }
@@ -74,7 +67,7 @@ TEST(CheckedLocaleSettings, ShortDatePictures) {
          "2026"},
     };
     for (const auto &c : cases) {
-        LocaleSettings s = German();
+        LocaleSettings s = GermanSettings();
         s.shortDatePicture = c.picture;
         s.dateSeparator = c.separator;
         const LocaleSettings checked = CheckedLocaleSettings(s);
@@ -133,7 +126,7 @@ TEST(CheckedLocaleSettings, TimesThatWouldNotReadBackTakeTheDefaults) {
         {"designators that read", false, true, ".", "a", "p", "15.12.2026 p 01.14.15"},
     };
     for (const auto &c : cases) {
-        LocaleSettings s = German();
+        LocaleSettings s = GermanSettings();
         s.clock24 = c.clock24;
         s.designatorFirst = c.designatorFirst;
         s.timeSeparator = c.timeSeparator;

@@ -9,6 +9,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/datetime.h"
+#include "runtime/tests/locale_test_support.h"
 #include "runtime/tests/test_platform.h"
 
 namespace qor {
@@ -18,24 +19,8 @@ using test_platform::OnWindows;
 using test_platform::PosixLocaleInstalled;
 using test_platform::SetVariable;
 
-LocaleSettings GermanSettings() {
-    LocaleSettings s;
-    s.decimalSeparator = ",";
-    s.dateSeparator = ".";
-    s.shortDatePicture = "dd/mm/yyyy";
-    s.hourLeadingZero = true;
-    s.clock24 = true;
-    return s;
-}
-
-LocaleSettings UsSettings() {
-    LocaleSettings s;
-    s.shortDatePicture = "mm/dd/yyyy";
-    s.hourLeadingZero = true;
-    s.amDesignator = "AM";
-    s.pmDesignator = "PM";
-    return s;
-}
+using test_locales::GermanSettings;
+using test_locales::UsSettings;
 
 // ------------------------------------------------- on every platform
 

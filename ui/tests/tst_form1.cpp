@@ -172,6 +172,13 @@ class TestForm1 : public qor::test::WindowTest {
         Set("Edit4", targetY);
         Check("CheckBox1");
     }
+    // Asks when to leave to arrive at 15.12.2036 10:00:00; the march of
+    // PrepareMarch departs at 09:15.
+    void ArriveAtTen() {
+        Check("RadioButton1");
+        Set("Edit6", "15.12.2036 10:00:00");
+        Click("Button2");
+    }
 
   private slots:
     void init() { SetUpWindow(); }
@@ -594,9 +601,7 @@ class TestForm1 : public qor::test::WindowTest {
         QFETCH(bool, reportEmptied);
         Start();
         PrepareMarch();
-        Check("RadioButton1");
-        Set("Edit6", "15.12.2036 10:00:00");
-        Click("Button2");  // a report, a result and a target to keep
+        ArriveAtTen();  // a report, a result and a target to keep
         const QStringList report = Report();
         QCOMPARE(report.size(), 8);
         Set("Edit9", "15.12.2036 10:00:00");
@@ -632,9 +637,7 @@ class TestForm1 : public qor::test::WindowTest {
         QFETCH(QString, arrival);
         Start();
         PrepareMarch();
-        Check("RadioButton1");
-        Set("Edit6", "15.12.2036 10:00:00");
-        Click("Button2");
+        ArriveAtTen();
         QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
         Set("Edit3", "7");  // the same 5 fields
         Check(qPrintable(radio));
@@ -1387,9 +1390,7 @@ class TestForm1 : public qor::test::WindowTest {
         PrepareMarch();
         qor::DateTime now = At("15.12.2036 09:00:00");
         Reminders()->SetClock([&now] { return now; });
-        Check("RadioButton1");
-        Set("Edit6", "15.12.2036 10:00:00");
-        Click("Button2");  // departs 09:15
+        ArriveAtTen();  // departs 09:15
         QSignalSpy spy(Reminders(), &ReminderTray::notified);
         const struct {
             const char *clock;
@@ -1425,9 +1426,7 @@ class TestForm1 : public qor::test::WindowTest {
         PrepareMarch();
         qor::DateTime now = At("15.12.2036 09:00:00");
         Reminders()->SetClock([&now] { return now; });
-        Check("RadioButton1");
-        Set("Edit6", "15.12.2036 10:00:00");
-        Click("Button2");
+        ArriveAtTen();
         QSignalSpy spy(Reminders(), &ReminderTray::notified);
         now = At("15.12.2036 12:00:00");  // the machine slept past the departure
         QTRY_COMPARE(spy.size(), 1);
@@ -1438,9 +1437,7 @@ class TestForm1 : public qor::test::WindowTest {
     void closingDropsReminders() {
         Start();
         PrepareMarch();
-        Check("RadioButton1");
-        Set("Edit6", "15.12.2036 10:00:00");
-        Click("Button2");
+        ArriveAtTen();
         QCOMPARE(Reminders()->Pending().size(), 1u);
         QVERIFY(form_->close());
         QCOMPARE(Reminders()->Pending().size(), 0u);
