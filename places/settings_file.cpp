@@ -64,13 +64,15 @@ std::size_t TextSize(const std::vector<std::string> &entries) {
     return size;
 }
 
-// A hash of a file's content (64-bit FNV-1a), taken piece by piece as it is read.
+// A hash of a file's content, taken piece by piece as it is read: each piece
+// of kPieceSize bytes (the last one shorter) is hashed by the library and the
+// piece hashes are combined in order. Loading reads the file in exactly these
+// pieces, so HashOf of the same bytes gives the same value.
 class ContentHash {
   public:
-    void Add(std::string_view bytes) {
-        for (const char c : bytes) {
-            value_ = (value_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        }
+    void Add(std::string_view piece) {
+        if (piece.empty()) return;
+        value_ = (value_ ^ std::hash<std::string_view>{}(piece)) * 0x100000001b3ULL;
     }
     std::uint64_t value() const { return value_; }
 
@@ -80,7 +82,11 @@ class ContentHash {
 
 std::uint64_t HashOf(std::string_view bytes) {
     ContentHash hash;
-    hash.Add(bytes);
+    while (!bytes.empty()) {
+        const std::size_t size = std::min<std::size_t>(bytes.size(), kPieceSize);
+        hash.Add(bytes.substr(0, size));
+        bytes.remove_prefix(size);
+    }
     return hash.value();
 }
 

@@ -364,6 +364,11 @@ TEST_F(SettingsFileTest, AChangedFileIsKeptBeforeItIsReplaced) {
     const std::string ours = FormatSettings({"ours"}, {});
     const std::string theirs = FormatSettings({"theirs"}, {"1:1"});
     const std::string start = FormatSettings({"start"}, {});
+    // Larger than the pieces a load reads (a quarter of a MiB each).
+    const std::string big =
+        FormatSettings(std::vector<std::string>(70'000, "512:388:Burg:1:2:3"), {});
+    std::string bigChanged = big;
+    bigChanged[big.size() / 2] = 'X';
     const ChangeCase cases[] = {
         {"unchanged", start, std::nullopt, false},
         {"saved by another window", start, theirs, true},
@@ -372,6 +377,9 @@ TEST_F(SettingsFileTest, AChangedFileIsKeptBeforeItIsReplaced) {
         {"saved again with the same content", start, start, false},
         {"saved with what this window saves", start, ours, false},
         {"grown", start, start + "01=more\r\n", true},
+        {"large, saved again with the same content", big, big, false},
+        {"large, one byte changed in the middle", big, bigChanged, true},
+        {"large, grown by one line", big, big + "01=more\r\n", true},
     };
     for (const ChangeCase &c : cases) {
         fs::remove_all(dir_);
