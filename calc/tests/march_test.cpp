@@ -11,6 +11,7 @@
 #include "calc/troops.h"
 #include "runtime/failure.h"
 #include "runtime/locale_settings.h"
+#include "runtime/tests/locale_test_support.h"
 
 namespace qor {
 namespace {
@@ -337,13 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------ a whole calculation of a group
 
 LocaleSettings German() {
-    LocaleSettings locale;
-    locale.decimalSeparator = ",";
-    locale.dateSeparator = ".";
-    locale.shortDatePicture = "dd.MM.yyyy";
-    locale.hourLeadingZero = true;
-    locale.clock24 = true;
-    return locale;
+    return test_locales::GermanDottedSettings();
 }
 
 constexpr DateTime kSecond = 1.0 / 86400;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/tests/locale_test_support.h"
+
 namespace qor {
 namespace {
 
@@ -22,14 +24,7 @@ DateTime At(double seconds) {
 }
 
 LocaleSettings German() {
-    LocaleSettings locale;
-    locale.decimalSeparator = ",";
-    locale.dateSeparator = ".";
-    locale.timeSeparator = ":";
-    locale.shortDatePicture = "dd.MM.yyyy";
-    locale.hourLeadingZero = true;
-    locale.clock24 = true;
-    return locale;
+    return test_locales::GermanDottedSettings();
 }
 
 using Names_ = std::vector<std::string>;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/failure.h"
+#include "runtime/tests/locale_test_support.h"
 
 namespace qor {
 namespace {
@@ -49,14 +50,7 @@ LocaleSettings Defaults() {
 }
 
 LocaleSettings German() {
-    LocaleSettings locale;
-    locale.decimalSeparator = ",";
-    locale.dateSeparator = ".";
-    locale.timeSeparator = ":";
-    locale.shortDatePicture = "dd.MM.yyyy";
-    locale.hourLeadingZero = true;
-    locale.clock24 = true;
-    return locale;
+    return test_locales::GermanDottedSettings();
 }
 
 // Year first, 12-hour clock with the designator in front.

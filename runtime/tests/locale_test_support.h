@@ -16,6 +16,14 @@ inline LocaleSettings GermanSettings() {
     return s;
 }
 
+// The same German locale as the window tests set it: the picture writes the
+// points itself ("dd.MM.yyyy").
+inline LocaleSettings GermanDottedSettings() {
+    LocaleSettings s = GermanSettings();
+    s.shortDatePicture = "dd.MM.yyyy";
+    return s;
+}
+
 // The US locale: month first, 12-hour clock with AM and PM.
 inline LocaleSettings UsSettings() {
     LocaleSettings s;
