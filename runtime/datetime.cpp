@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/date_picture.h"
 #include "runtime/failure.h"
 #include "runtime/local_clock.h"
 #include "runtime/number_text.h"
+#include "runtime/text_steps.h"
 
 namespace qor {
 
@@ -67,67 +69,6 @@ bool SplitDateTime(DateTime value, Moment &moment) {
     return y >= 1 && y <= 9999;
 }
 
-void AppendNumber(std::string &out, long long value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-    out += digits;
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The date by the short date picture. Day and month letters: one gives the
-// number without a leading zero, two or more with it (there are no day or
-// month names to write). Year letters: one or two give the last two digits,
-// three or more all four. Other letters are copied as they are.
-std::string DateText(const year_month_day &date, const LocaleSettings &locale) {
-    const std::string &picture = locale.shortDatePicture;
-    std::string out;
-    std::size_t i = 0;
-    while (i < picture.size()) {
-        const char c = picture[i];
-        if (c == '"' || c == '\'') {
-            const std::size_t close = picture.find(c, i + 1);
-            const std::size_t end = close == std::string::npos ? picture.size() : close;
-            out.append(picture, i + 1, end - i - 1);
-            i = close == std::string::npos ? end : close + 1;
-            continue;
-        }
-        if (c == '/') {
-            out += locale.dateSeparator;
-            ++i;
-            continue;
-        }
-        const char letter = Lower(c);
-        if (letter == 'd' || letter == 'm' || letter == 'y') {
-            std::size_t run = 1;
-            while (i + run < picture.size() && Lower(picture[i + run]) == letter) ++run;
-            i += run;
-            if (letter == 'd') {
-                AppendNumber(out, static_cast<unsigned>(date.day()), run >= 2 ? 2 : 1);
-            } else if (letter == 'm') {
-                AppendNumber(out, static_cast<unsigned>(date.month()), run >= 2 ? 2 : 1);
-            } else {
-                const int y = static_cast<int>(date.year());
-                if (run >= 3) {
-                    AppendNumber(out, y, 4);
-                } else {
-                    AppendNumber(out, y % 100, 2);
-                }
-            }
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 // The long time: designator prefix, hour, ":mm:ss", designator suffix.
 std::string TimeText(long long msOfDay, const LocaleSettings &locale) {
     const long long seconds = msOfDay / 1000;  // milliseconds are cut, never rounded up
@@ -141,45 +82,16 @@ std::string TimeText(long long msOfDay, const LocaleSettings &locale) {
         out += ' ';
     }
     const long long shownHour = locale.clock24 ? hour : (hour % 12 == 0 ? 12 : hour % 12);
-    AppendNumber(out, shownHour, locale.hourLeadingZero ? 2 : 1);
+    AppendZeroPadded(out, shownHour, locale.hourLeadingZero ? 2 : 1);
     out += locale.timeSeparator;
-    AppendNumber(out, minute, 2);
+    AppendZeroPadded(out, minute, 2);
     out += locale.timeSeparator;
-    AppendNumber(out, second, 2);
+    AppendZeroPadded(out, second, 2);
     if (!locale.clock24 && !locale.designatorFirst) {
         out += ' ';
         out += designator;
     }
     return out;
-}
-
-enum class DateOrder { kDayMonthYear, kMonthDayYear, kYearMonthDay };
-
-// The order of the date numbers: the first day, month or year letter of the
-// short date picture, outside quoted text.
-DateOrder OrderOf(const std::string &picture) {
-    char quote = 0;
-    for (const char c : picture) {
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-            continue;
-        }
-        switch (Lower(c)) {
-            case 'd':
-                return DateOrder::kDayMonthYear;
-            case 'm':
-                return DateOrder::kMonthDayYear;
-            case 'y':
-                return DateOrder::kYearMonthDay;
-            default:
-                break;
-        }
-    }
-    return DateOrder::kMonthDayYear;
 }
 
 enum class Designator { kNone, kAm, kPm };
@@ -270,7 +182,7 @@ class Reader {
     bool MatchesHere(std::string_view word) const {
         if (word.empty() || text_.size() - pos_ < word.size()) return false;
         for (std::size_t i = 0; i < word.size(); ++i) {
-            if (Lower(text_[pos_ + i]) != Lower(word[i])) return false;
+            if (AsciiLower(text_[pos_ + i]) != AsciiLower(word[i])) return false;
         }
         return true;
     }
@@ -345,7 +257,8 @@ bool ReadDate(Reader &reader, const LocaleSettings &locale, long long currentYea
         reader.Rewind(start);
         return false;
     }
-    const DateOrder order = OrderOf(locale.shortDatePicture);
+    const DateOrder order =
+        DateOrderOf(ParseDatePicture(locale.shortDatePicture, locale.dateSeparator));
     long long y = currentYear;
     long long m = 0;
     long long d = 0;
@@ -458,7 +371,9 @@ bool IsLater(DateTime value, DateTime other) {
 std::string DateTimeText(DateTime value, const LocaleSettings &locale) {
     Moment moment;
     if (!SplitDateTime(value, moment)) throw Failure(kDateOutOfRange);
-    std::string text = DateText(moment.date, locale);
+    std::string text = DateByPicture(
+        static_cast<int>(moment.date.year()), static_cast<unsigned>(moment.date.month()),
+        static_cast<unsigned>(moment.date.day()), locale.shortDatePicture, locale.dateSeparator);
     if (moment.msOfDay >= 1000) {  // hours, minutes or seconds other than 0
         text += ' ';
         text += TimeText(moment.msOfDay, locale);
@@ -505,8 +420,7 @@ std::string_view Characters(std::string_view text, std::size_t first, std::size_
     const auto offsetOf = [text](std::size_t character) {
         std::size_t offset = 0;
         for (; offset < text.size(); ++offset) {
-            const bool starts = (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
-            if (starts && character-- == 0) break;
+            if (StartsCharacter(text[offset]) && character-- == 0) break;
         }
         return offset;
     };

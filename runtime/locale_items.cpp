@@ -1,9 +1,12 @@
 #include "runtime/locale_items.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "runtime/date_picture.h"
 
 namespace qor {
 
@@ -102,73 +105,34 @@ bool NoPadding(char flag) {
     return flag == '-' || flag == '_';
 }
 
-// Literal text for the short date picture: in quotes when it holds a letter, a
-// quote or "/". False when it cannot be quoted.
-bool AppendPictureLiteral(std::string &picture, const std::string &literal) {
-    bool needsQuotes = false;
-    for (const char c : literal) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '"' || c == '\'' || c == '/') {
-            needsQuotes = true;
-        }
-    }
-    if (!needsQuotes) {
-        picture += literal;
-        return true;
-    }
-    const bool hasDouble = literal.find('"') != std::string::npos;
-    const bool hasSingle = literal.find('\'') != std::string::npos;
-    if (hasDouble && hasSingle) return false;
-    const char quote = hasDouble ? '\'' : '"';
-    picture += quote;
-    picture += literal;
-    picture += quote;
-    return true;
+void AddDateLiteral(std::vector<PicturePart> &pieces, std::string_view text) {
+    if (pieces.empty() || pieces.back().field) pieces.push_back(PicturePart{});
+    pieces.back().text += text;
 }
 
-// One piece of a short date: a field as our picture writes it ("d", "dd",
-// "m", "mm", "yy", "yyyy"), or literal text.
-struct DatePiece {
-    std::string field;  // empty for literal text
-    std::string literal;
-};
-
-void AddDateLiteral(std::vector<DatePiece> &pieces, std::string_view text) {
-    if (pieces.empty() || !pieces.back().field.empty()) pieces.push_back(DatePiece{});
-    pieces.back().literal += text;
+PicturePart Field(DateField field, const char *letters) {
+    return PicturePart{field, letters};
 }
 
 // The short date picture and the date separator from the pieces of a date;
 // false (and nothing changed) unless day, month and year each come once.
-bool MapDatePieces(const std::vector<DatePiece> &pieces, LocaleSettings &settings) {
-    int days = 0;
-    int months = 0;
-    int years = 0;
-    for (const DatePiece &piece : pieces) {
-        if (piece.field.empty()) continue;
-        switch (piece.field[0]) {
-            case 'd':
-                ++days;
-                break;
-            case 'm':
-                ++months;
-                break;
-            default:  // 'y'
-                ++years;
-                break;
-        }
+bool MapDatePieces(const std::vector<PicturePart> &pieces, LocaleSettings &settings) {
+    int counts[3] = {0, 0, 0};
+    for (const PicturePart &piece : pieces) {
+        if (piece.field) ++counts[static_cast<int>(*piece.field)];
     }
-    if (days != 1 || months != 1 || years != 1) return false;
+    if (counts[0] != 1 || counts[1] != 1 || counts[2] != 1) return false;
 
     // The separator: the same single character between each pair of fields.
-    // Literal pieces are merged, so two fields have at most one piece between.
+    // Text pieces are merged, so two fields have at most one piece between.
     std::string separator;
     bool separatorFound = true;
     std::size_t previousField = pieces.size();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].field.empty()) continue;
+        if (!pieces[i].field) continue;
         if (previousField != pieces.size()) {
             const std::string between =
-                i == previousField + 1 ? std::string() : pieces[previousField + 1].literal;
+                i == previousField + 1 ? std::string() : pieces[previousField + 1].text;
             if (previousField + 1 == i || (!separator.empty() && between != separator)) {
                 separatorFound = false;
             }
@@ -178,17 +142,10 @@ bool MapDatePieces(const std::vector<DatePiece> &pieces, LocaleSettings &setting
     }
     separatorFound = separatorFound && IsOneCharacter(separator);
 
-    std::string picture;
-    for (const DatePiece &piece : pieces) {
-        if (!piece.field.empty()) {
-            picture += piece.field;
-        } else if (separatorFound && piece.literal == separator) {
-            picture += '/';
-        } else if (!AppendPictureLiteral(picture, piece.literal)) {
-            return false;
-        }
-    }
-    settings.shortDatePicture = picture;
+    const std::optional<std::string> picture =
+        DatePictureOf(pieces, separatorFound ? separator : std::string());
+    if (!picture) return false;
+    settings.shortDatePicture = *picture;
     if (separatorFound) settings.dateSeparator = separator;
     return true;
 }
@@ -198,26 +155,26 @@ bool MapDatePieces(const std::vector<DatePiece> &pieces, LocaleSettings &setting
 bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
     std::vector<Piece> pieces;
     ParseFormat(format, "", pieces);
-    std::vector<DatePiece> date;
+    std::vector<PicturePart> date;
     for (const Piece &piece : pieces) {
         switch (piece.conversion) {
             case 0:
                 AddDateLiteral(date, piece.literal);
                 break;
             case 'd':
-                date.push_back({NoPadding(piece.flag) ? "d" : "dd", {}});
+                date.push_back(Field(DateField::kDay, NoPadding(piece.flag) ? "d" : "dd"));
                 break;
             case 'e':
-                date.push_back({piece.flag == '0' ? "dd" : "d", {}});
+                date.push_back(Field(DateField::kDay, piece.flag == '0' ? "dd" : "d"));
                 break;
             case 'm':
-                date.push_back({NoPadding(piece.flag) ? "m" : "mm", {}});
+                date.push_back(Field(DateField::kMonth, NoPadding(piece.flag) ? "m" : "mm"));
                 break;
             case 'y':
-                date.push_back({"yy", {}});
+                date.push_back(Field(DateField::kYear, "yy"));
                 break;
             case 'Y':
-                date.push_back({"yyyy", {}});
+                date.push_back(Field(DateField::kYear, "yyyy"));
                 break;
             default:
                 return false;  // names, weekdays, centuries: not in a short date picture
@@ -228,7 +185,7 @@ bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
 
 // The same for a Windows short date picture ("dd.MM.yyyy").
 bool MapWindowsDatePicture(std::string_view picture, LocaleSettings &settings) {
-    std::vector<DatePiece> date;
+    std::vector<PicturePart> date;
     std::size_t i = 0;
     while (i < picture.size()) {
         const char c = picture[i];
@@ -255,17 +212,17 @@ bool MapWindowsDatePicture(std::string_view picture, LocaleSettings &settings) {
         switch (c) {
             case 'd':
                 if (run > 2) return false;  // day names
-                date.push_back({run == 1 ? "d" : "dd", {}});
+                date.push_back(Field(DateField::kDay, run == 1 ? "d" : "dd"));
                 break;
             case 'M':
                 if (run > 2) return false;  // month names
-                date.push_back({run == 1 ? "m" : "mm", {}});
+                date.push_back(Field(DateField::kMonth, run == 1 ? "m" : "mm"));
                 break;
             case 'y':
                 if (run == 2) {
-                    date.push_back({"yy", {}});
+                    date.push_back(Field(DateField::kYear, "yy"));
                 } else if (run == 4 || run == 5) {
-                    date.push_back({"yyyy", {}});
+                    date.push_back(Field(DateField::kYear, "yyyy"));
                 } else {
                     return false;  // a year without leading zeros
                 }

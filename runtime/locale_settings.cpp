@@ -1,13 +1,17 @@
 #include "runtime/locale_settings.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/cp1252.h"
+#include "runtime/date_picture.h"
 #include "runtime/datetime.h"
 #include "runtime/failure.h"
+#include "runtime/text_steps.h"
 
 namespace qor {
 
@@ -24,73 +28,22 @@ bool IsOneFieldCharacter(std::string_view text) {
     return IsFieldText(text) && Utf8ToCp1252(text).size() == 1;
 }
 
-bool IsFieldLetter(char c) {
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower == 'd' || lower == 'm' || lower == 'y';
-}
-
-// A short date picture as a run of day, month or year letters or the text
-// written between them ("/" already replaced by the date separator).
-struct PicturePart {
-    bool field = false;
-    std::string text;
-};
-
-std::vector<PicturePart> PartsOf(const std::string &picture, const std::string &separator) {
-    std::vector<PicturePart> parts;
-    const auto literal = [&parts](std::string_view text) {
-        if (parts.empty() || parts.back().field) parts.push_back(PicturePart{});
-        parts.back().text += text;
-    };
-    std::size_t i = 0;
-    while (i < picture.size()) {
-        const char c = picture[i];
-        if (c == '"' || c == '\'') {
-            const std::size_t close = picture.find(c, i + 1);
-            const std::size_t end = close == std::string::npos ? picture.size() : close;
-            literal(std::string_view(picture).substr(i + 1, end - i - 1));
-            i = close == std::string::npos ? end : close + 1;
-        } else if (c == '/') {
-            literal(separator);
-            ++i;
-        } else if (IsFieldLetter(c)) {
-            std::size_t run = 1;
-            while (i + run < picture.size() && (picture[i + run] | 0x20) == (c | 0x20)) ++run;
-            parts.push_back(PicturePart{true, picture.substr(i, run)});
-            i += run;
-        } else {
-            literal(std::string_view(&picture[i], 1));
-            ++i;
-        }
-    }
-    return parts;
-}
-
-// The first UTF-8 character of text and what follows it.
-std::size_t FirstCharacterLength(std::string_view text) {
-    std::size_t length = 1;
-    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-        ++length;
-    }
-    return length;
-}
-
 // Day, month and year with one character between them, each followed by
 // blanks or not, and the same after the year or nothing: written with "/" for
 // that character, which becomes the date separator.
 void TakeSeparatorFromPicture(LocaleSettings &settings) {
     const std::vector<PicturePart> parts =
-        PartsOf(settings.shortDatePicture, settings.dateSeparator);
+        ParseDatePicture(settings.shortDatePicture, settings.dateSeparator);
     if (parts.size() < 5 || parts.size() > 6 || !parts[0].field) return;
     std::string separator;
-    std::string picture;
-    std::string letters;
+    std::vector<PicturePart> written;
+    std::vector<DateField> fields;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const PicturePart &part = parts[i];
         if (part.field) {
             if (i % 2 != 0) return;
-            letters += static_cast<char>(part.text[0] | 0x20);
-            picture += part.text;
+            fields.push_back(*part.field);
+            written.push_back(part);
             continue;
         }
         const std::size_t length = FirstCharacterLength(part.text);
@@ -99,15 +52,20 @@ void TakeSeparatorFromPicture(LocaleSettings &settings) {
         if (first == " " || blanks.find_first_not_of(' ') != std::string_view::npos) return;
         if (!separator.empty() && first != separator) return;
         separator = first;
-        picture += '/';
-        picture += blanks;
+        written.push_back(PicturePart{std::nullopt, separator});
+        if (!blanks.empty()) written.push_back(PicturePart{std::nullopt, std::string(blanks)});
     }
-    if (letters.size() != 3 || letters.find('d') == std::string::npos ||
-        letters.find('m') == std::string::npos || letters.find('y') == std::string::npos) {
+    const auto has = [&fields](DateField field) {
+        return std::find(fields.begin(), fields.end(), field) != fields.end();
+    };
+    if (fields.size() != 3 || !has(DateField::kDay) || !has(DateField::kMonth) ||
+        !has(DateField::kYear)) {
         return;
     }
-    settings.shortDatePicture = picture;
-    settings.dateSeparator = separator;
+    if (const std::optional<std::string> picture = DatePictureOf(written, separator)) {
+        settings.shortDatePicture = *picture;
+        settings.dateSeparator = separator;
+    }
 }
 
 // Days since the epoch of 15 December 2026 and 5 March 2026: a day that cannot

@@ -9,13 +9,10 @@
 #include <system_error>
 
 #include "runtime/failure.h"
+#include "runtime/text_steps.h"
 
 namespace qor {
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

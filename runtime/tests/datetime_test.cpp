@@ -53,15 +53,8 @@ LocaleSettings German() {
     return test_locales::GermanDottedSettings();
 }
 
-// Year first, 12-hour clock with the designator in front.
 LocaleSettings YearFirst() {
-    LocaleSettings locale;
-    locale.dateSeparator = "-";
-    locale.shortDatePicture = "yyyy-mm-dd";
-    locale.designatorFirst = true;
-    locale.amDesignator = "vorm.";
-    locale.pmDesignator = "nachm.";
-    return locale;
+    return test_locales::YearFirstSettings();
 }
 
 std::string FailureText(std::string_view text) {

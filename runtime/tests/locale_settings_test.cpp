@@ -15,13 +15,8 @@ using test_locales::GermanSettings;
 constexpr double k15Dec2026At131415 = 46371 + (13 * 3600 + 14 * 60 + 15) / 86400.0;
 
 TEST(CheckedLocaleSettings, SettingsThatReadBackStayAsTheyAre) {
-    LocaleSettings yearFirst;
-    yearFirst.dateSeparator = "-";
-    yearFirst.shortDatePicture = "yyyy/mm/dd";
-    yearFirst.designatorFirst = true;
-    yearFirst.amDesignator = "vorm.";
-    yearFirst.pmDesignator = "nachm.";
-    for (const LocaleSettings &s : {LocaleSettings{}, GermanSettings(), yearFirst}) {
+    for (const LocaleSettings &s :
+         {LocaleSettings{}, GermanSettings(), test_locales::YearFirstSettings()}) {
         EXPECT_EQ(CheckedLocaleSettings(s), s) << s.shortDatePicture;
     }
 }

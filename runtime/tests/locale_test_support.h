@@ -1,6 +1,8 @@
 #pragma once
 // Locale settings that several locale tests expect to read from a system.
 
+#include <string>
+
 #include "runtime/locale_settings.h"
 
 namespace qor::test_locales {
@@ -31,6 +33,25 @@ inline LocaleSettings UsSettings() {
     s.hourLeadingZero = true;
     s.amDesignator = "AM";
     s.pmDesignator = "PM";
+    return s;
+}
+
+// Year first with "-" between the numbers ("2026-12-15"), a 12-hour clock with
+// German designators in front of the time.
+inline LocaleSettings YearFirstSettings() {
+    LocaleSettings s;
+    s.dateSeparator = "-";
+    s.shortDatePicture = "yyyy/mm/dd";
+    s.designatorFirst = true;
+    s.amDesignator = "vorm.";
+    s.pmDesignator = "nachm.";
+    return s;
+}
+
+// The defaults with another decimal separator.
+inline LocaleSettings WithDecimalSeparator(const std::string &separator) {
+    LocaleSettings s;
+    s.decimalSeparator = separator;
     return s;
 }
 

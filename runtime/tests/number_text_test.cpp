@@ -15,19 +15,16 @@
 #include <vector>
 
 #include "runtime/failure.h"
+#include "runtime/tests/locale_test_support.h"
 #include "runtime/tests/test_platform.h"
 
 namespace qor {
 namespace {
 
-LocaleSettings WithSeparator(const std::string &separator) {
-    LocaleSettings locale;
-    locale.decimalSeparator = separator;
-    return locale;
-}
+using test_locales::WithDecimalSeparator;
 
-const LocaleSettings kPoint = WithSeparator(".");
-const LocaleSettings kComma = WithSeparator(",");
+const LocaleSettings kPoint = WithDecimalSeparator(".");
+const LocaleSettings kComma = WithDecimalSeparator(",");
 
 // The message of the Failure that `read` raises, or "" when it succeeds.
 template <typename Read>
@@ -198,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{LDBL_TRUE_MIN, "3.64519953188247E-4951"}));
 
 TEST(DecimalText, UsesAMultiByteSeparator) {
-    EXPECT_EQ(DecimalText(-11.25L, WithSeparator("\xC2\xB7")),
+    EXPECT_EQ(DecimalText(-11.25L, WithDecimalSeparator("\xC2\xB7")),
               "-11\xC2\xB7"
               "25");
 }
@@ -314,7 +311,7 @@ TEST(ReadDecimal, ReadsValidTexts) {
          1.0L + std::ldexp(1.0L, -63)},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ReadDecimal(c.text, WithSeparator(c.separator)), c.value)
+        EXPECT_EQ(ReadDecimal(c.text, WithDecimalSeparator(c.separator)), c.value)
             << "'" << c.text.substr(0, 40) << "'";
     }
 }
@@ -355,7 +352,7 @@ TEST(ReadDecimal, RefusesInvalidTexts) {
         {std::string(6000, '9'), 0},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(FailureOf([&] { ReadDecimal(c.text, WithSeparator(c.separator)); }),
+        EXPECT_EQ(FailureOf([&] { ReadDecimal(c.text, WithDecimalSeparator(c.separator)); }),
                   "'" + c.text + "' ist kein gültiger Gleitkommawert")
             << "'" << c.text.substr(0, 40) << "'";
     }
