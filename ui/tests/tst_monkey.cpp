@@ -814,8 +814,6 @@ class TestMonkey : public qor::test::WindowTest {
         QApplication::setDoubleClickInterval(5);
     }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
-    // The window closes in the temporary directory also after an early failure.
-    void cleanup() { TearDownWindow(); }
 
     void randomActionsKeepTheLists() {
         const std::uint64_t seed = EnvNumber("QOR_MONKEY_SEED", kDefaultSeed);
@@ -828,7 +826,7 @@ class TestMonkey : public qor::test::WindowTest {
         // The boxes get their own numbers: how many appear depends on the clock,
         // and the actions of a seed should not.
         answerRandom_ = std::make_unique<Random>(seed ^ 0x9E3779B97F4A7C15ULL);
-        SetUpWindow([this](QMessageBox &box) { CloseLikeAUser(box, *answerRandom_); });
+        UseCloser([this](QMessageBox &box) { CloseLikeAUser(box, *answerRandom_); });
         Start(kFixture);
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QCOMPARE(CastleModel()->rowCount(), 4);

@@ -1,6 +1,8 @@
 #include "ui/tests/window_test.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -8,8 +10,11 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -17,10 +22,26 @@
 #include <utility>
 
 #include "places/settings_file.h"
+#include "ui/reminder_tray.h"
 
 namespace qor::test {
 
 const QString kSettingsFile = QString::fromLatin1(qor::kSettingsFileName);
+
+const QStringList kAbout = {
+    QStringLiteral("qor rarorozozarezurev - Marschzeitrechner v0.4b"),
+    QString(),
+    QString(),
+    QStringLiteral("in Form von Rohstoffen an eine meiner Burgen immer"),
+    QStringLiteral("willkommen ;)"),
+    QString(),
+    QStringLiteral("Bei weiteren Ideen oder Bugs einfach kurz ne email an"),
+    QStringLiteral("die Adresse im Projekt-Repository, ich kümmer mich dann drum :)"),
+};
+
+const QByteArray kTwoCastlesThreeTargets =
+    "[Burgen]\r\n01=512:388:Nordburg:3:0:1\r\n02=498:402:S\xFC"
+    "dwacht:2:2:0\r\n\r\n[Recent]\r\n01=530:377\r\n02=100:200\r\n03=7:8\r\n";
 
 void UseFixedPlatformAndLocale() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,6 +54,11 @@ QStringList Rows(const QAbstractItemModel *model) {
         rows << model->data(model->index(row, 0)).toString();
     }
     return rows;
+}
+
+QStringList Lines(const QPlainTextEdit *memo) {
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 // ---- DialogAnswerer ---------------------------------------------------------
@@ -80,15 +106,21 @@ void DialogAnswerer::Answer() {
 
 // ---- WindowTest -------------------------------------------------------------
 
-void WindowTest::SetUpWindow(DialogAnswerer::Closer closer) {
+void WindowTest::init() {
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
+    answerer_ = std::make_unique<DialogAnswerer>();
+}
+
+void WindowTest::UseCloser(DialogAnswerer::Closer closer) {
+    const QStringList seen = answerer_->Take();
+    QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
     answerer_ = std::make_unique<DialogAnswerer>(std::move(closer));
 }
 
-void WindowTest::TearDownWindow() {
+void WindowTest::cleanup() {
     form_.reset();
     const QStringList unexpected = answerer_ != nullptr ? answerer_->Take() : QStringList();
     answerer_.reset();
@@ -114,6 +146,54 @@ QByteArray WindowTest::StopAndReadFile() {
     return file.readAll();
 }
 
+QLineEdit *WindowTest::E(const char *name) {
+    return W<QLineEdit>(QString::fromLatin1(name));
+}
+
+QString WindowTest::Text(const char *name) {
+    return E(name)->text();
+}
+
+void WindowTest::Set(const char *name, const QString &text) {
+    E(name)->setText(text);
+}
+
+void WindowTest::Click(const char *name) {
+    auto *button = W<QAbstractButton>(QString::fromLatin1(name));
+    ShowPage(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowTest::Key(const char *name, Qt::Key key) {
+    auto *widget = W<QWidget>(QString::fromLatin1(name));
+    ShowPage(widget);
+    QTest::keyClick(widget, key);
+}
+
+void WindowTest::Check(const char *name) {
+    W<QAbstractButton>(QString::fromLatin1(name))->setChecked(true);
+}
+
+QComboBox *WindowTest::Combo(const char *name) {
+    return W<QComboBox>(QString::fromLatin1(name));
+}
+
+QListView *WindowTest::List(const char *name) {
+    return W<QListView>(QString::fromLatin1(name));
+}
+
+void WindowTest::ClickRow(const char *name, int row) {
+    QListView *list = List(name);
+    ShowPage(list);
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QStringList WindowTest::Report() {
+    return Lines(W<QPlainTextEdit>(QStringLiteral("Memo1")));
+}
+
 QStringList WindowTest::ListRows(const QString &list) {
     return Rows(W<QListView>(list)->model());
 }
@@ -128,6 +208,44 @@ QList<int> WindowTest::SelectedRows(const QString &list) {
         rows << index.row();
     }
     return rows;
+}
+
+QStringList WindowTest::StartAndUpgradeFields() {
+    return {Text("Edit1"), Text("Edit2"), Text("Edit5"), Text("Edit12"), Text("Edit13")};
+}
+
+QStringList WindowTest::EditorFields() {
+    return {Text("Edit14"), Text("Edit15"), Text("Edit16"),
+            Text("Edit17"), Text("Edit18"), Text("Edit19")};
+}
+
+void WindowTest::SetEditor(const QStringList &fields) {
+    const char *names[] = {"Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19"};
+    for (int i = 0; i < 6; ++i) Set(names[i], fields.value(i));
+}
+
+ReminderTray *WindowTest::Reminders() {
+    return W<ReminderTray>(QStringLiteral("ReminderTray"));
+}
+
+QStringList WindowTest::MenuEntries() {
+    QStringList entries;
+    for (const QAction *action : Reminders()->Menu()->actions()) entries << action->text();
+    return entries;
+}
+
+void WindowTest::PrepareMarch(const QString &targetX, const QString &targetY) {
+    Set("Edit1", "10");
+    Set("Edit2", "10");
+    Set("Edit3", targetX);
+    Set("Edit4", targetY);
+    Check("CheckBox1");
+}
+
+void WindowTest::ArriveAtTen() {
+    Check("RadioButton1");
+    Set("Edit6", "15.12.2036 10:00:00");
+    Click("Button2");
 }
 
 QWidget *WindowTest::PageOf(QWidget *widget) {

@@ -4,8 +4,9 @@
 // modal boxes, finding controls by object name, rows of lists, and switching
 // pages.
 //
-// A test class derives from WindowTest, calls SetUpWindow() in init() and
-// TearDownWindow() in cleanup(), and ends its file with QOR_WINDOW_TEST_MAIN.
+// A test class derives from WindowTest, which sets up and tears down each
+// test function in its init() and cleanup(), and ends its file with
+// QOR_WINDOW_TEST_MAIN.
 
 #include <QByteArray>
 #include <QList>
@@ -22,8 +23,13 @@
 #include "ui/Unit1.h"
 
 class QAbstractItemModel;
+class QComboBox;
+class QLineEdit;
+class QListView;
 class QMessageBox;
+class QPlainTextEdit;
 class QWidget;
+class ReminderTray;
 
 namespace qor::test {
 
@@ -37,6 +43,20 @@ void UseFixedPlatformAndLocale();
 
 // The display texts of a model's rows.
 QStringList Rows(const QAbstractItemModel *model);
+
+// The lines of a memo; none for an empty one.
+QStringList Lines(const QPlainTextEdit *memo);
+
+// The title of the boxes that tell and of those that show a failure, before
+// their text as DialogAnswerer keeps them.
+inline const QString kNotice = QStringLiteral("qorNotice: ");
+inline const QString kFailure = QStringLiteral("qorFailure: ");
+
+// The about text on the castles page, line by line.
+extern const QStringList kAbout;
+
+// Two castles (one with an umlaut, stored as a single Windows-1252 byte) and three targets.
+extern const QByteArray kTwoCastlesThreeTargets;
 
 // Closes each modal box as soon as its event loop runs, and keeps it as
 // "objectName: text" (a box that is no message box: the texts of its labels,
@@ -65,12 +85,16 @@ class DialogAnswerer : public QObject {
 class WindowTest : public QObject {
     Q_OBJECT
 
-  protected:
+  private slots:
     // A fresh temporary working directory and answerer.
-    void SetUpWindow(DialogAnswerer::Closer closer = {});
+    void init();
     // Closes the window, returns to the old directory and fails on any box
     // that the test did not take.
-    void TearDownWindow();
+    void cleanup();
+
+  protected:
+    // Closes the boxes from now on with closer.
+    void UseCloser(DialogAnswerer::Closer closer);
 
     // Writes the settings file (unless there is no content) and opens the window.
     void Start(std::optional<QByteArray> settings = std::nullopt);
@@ -84,6 +108,17 @@ class WindowTest : public QObject {
         if (widget == nullptr) ControlMissing(name);
         return widget;
     }
+    QLineEdit *E(const char *name);
+    QString Text(const char *name);
+    void Set(const char *name, const QString &text);
+    // Clicks the button, or presses the key on the widget, on its page.
+    void Click(const char *name);
+    void Key(const char *name, Qt::Key key);
+    void Check(const char *name);
+    QComboBox *Combo(const char *name);
+    QListView *List(const char *name);
+    void ClickRow(const char *name, int row);
+    QStringList Report();  // the report's lines
     QStringList ListRows(const QString &list);
     QStringList ComboRows(const QString &chooser);
     QList<int> SelectedRows(const QString &list);
@@ -94,6 +129,22 @@ class WindowTest : public QObject {
     // with a click on the page's tab.
     void ShowPage(QWidget *widget);
     void ClickPageTab(QWidget *widget);
+
+    // The start's fields: Edit1, Edit2, Edit5, Edit12, Edit13.
+    QStringList StartAndUpgradeFields();
+    // The castle editor's six fields, Edit14 to Edit19.
+    QStringList EditorFields();
+    void SetEditor(const QStringList &fields);
+
+    ReminderTray *Reminders();
+    // The reminder menu's entries; a separator is an empty text.
+    QStringList MenuEntries();
+
+    // A 45-minute march: "Pikeniere" (9 min/field) over 5 fields.
+    void PrepareMarch(const QString &targetX = "13", const QString &targetY = "14");
+    // Asks when to leave to arrive at 15.12.2036 10:00:00; the march of
+    // PrepareMarch departs at 09:15.
+    void ArriveAtTen();
 
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<DialogAnswerer> answerer_;

@@ -1,0 +1,485 @@
+// The main window as it looks and as keyboard and screen-reader users meet it:
+// the controls at the start, the icon, long entries, tab stops, a calculation
+// by keyboard alone, accessible names, legible disabled text and the choosers'
+// scroll bars.
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "ui/Unit1.h"
+#include "ui/tests/window_test.h"
+
+namespace {
+
+using qor::test::kAbout;
+using qor::test::kTwoCastlesThreeTargets;
+
+// The contrast ratio of two colours (1 to 21) by the relative luminance of sRGB.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb colour) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+               0.0722 * channel(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+class TestLayout : public qor::test::WindowTest {
+    Q_OBJECT
+
+  private slots:
+    // ---- Initial state ------------------------------------------------------
+
+    void initialControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");  // width/height -1: not fixed
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        const auto row = [](const char *name, QRect geometry, const QString &text,
+                            bool enabled = true) {
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry << text << enabled;
+        };
+        const auto at = [](int x, int y, int w = -1, int h = -1) { return QRect(x, y, w, h); };
+        row("PageControl1", at(0, 0, 769, 513), "");
+        row("Label1", at(8, 24), "Truppen");
+        const int tops[] = {48, 72, 96, 120, 160, 184, 208, 232, 256, 296, 320, 344, 384, 408, 448};
+        const int widths[] = {217, 217, 241, 217, 201, 193, 233, 177,
+                              225, 233, 233, 225, 225, 201, 201};
+        const char *captions[] = {
+            "Pikeniere (9min/Feld - upgrade)",
+            "Schildträger (11,25min/Feld - upgrade)",
+            "Schwertkämpfer (9min/Feld - upgrade)",
+            "Berserker (11,25min/Feld - upgrade)",
+            "Kundschafter (4,5min/Feld - upgrade)",
+            "Packesel (4,5min/Feld - upgrade)",
+            "berittene Kämpfer (5,25min/Feld - upgrade)",
+            "Ritter (6min/Feld - upgrade)",
+            "Schwere Kavallerie (7,5min/Feld - upgrade)",
+            "Tribok (18min/Feld - upgrade)",
+            "Belagerungsturm (18.75min/Feld - upgrade)",
+            "Transportschiff (5.25min/Feld - upgrade)",
+            "Siedlungstruppe (22.5min/Feld - upgrade)",
+            "Missionar (22.5min/Feld - upgrade)",
+            "Heerführer (4.5min/Feld - upgrade)",
+        };
+        static QByteArray names[15];
+        for (int i = 0; i < 15; ++i) {
+            names[i] = "CheckBox" + QByteArray::number(i + 1);
+            row(names[i].constData(), at(8, tops[i], widths[i], 17),
+                QString::fromUtf8(captions[i]));
+        }
+        row("GroupBox1", at(272, 16, 473, 97), "Start/Ziel");
+        row("Memo1", at(448, 120, 297, 129), "");
+        row("GroupBox2", at(272, 256, 233, 209), "Ankunft - > Abmarsch");
+        row("GroupBox3", at(512, 256, 233, 209), "Abmarsch - > Ankunft");
+        row("GroupBox5", at(272, 120, 161, 129), "Upgrades");
+        row("ComboBox1", at(448, 40, 153), "");
+        row("Label2", at(16, 32), "Start:");
+        row("Label3", at(16, 64), "Ziel:");
+        row("Edit1", at(64, 24, 33, 21), "");
+        row("Edit2", at(104, 24, 33, 21), "");
+        row("Edit3", at(64, 64, 33, 21), "");
+        row("Edit4", at(104, 64, 33, 21), "");
+        row("ComboBox2", at(176, 64, 153), "");
+        row("Label4", at(16, 24), "Pferde:");
+        row("Label9", at(16, 56), "Fusstruppen:");
+        row("Label10", at(16, 88), "Räder:");
+        row("Edit5", at(104, 20, 33, 21), "0", false);
+        row("Edit12", at(104, 56, 33, 21), "0", false);
+        row("Edit13", at(104, 88, 33, 21), "0", false);
+        row("Label5", at(8, 24), "Gewünschte Ankunft:");
+        row("RadioButton1", at(24, 48, 113, 17), "um");
+        row("RadioButton2", at(24, 72, 113, 17), "in");
+        row("Edit6", at(64, 48, 121, 21), "dd.mm.yyyy hh:mm:ss");
+        row("Edit7", at(64, 72, 121, 21), "hh:mm:ss");
+        row("Button2", at(24, 128, 75, 25), "Berechnen");
+        row("Label6", at(8, 160), "Abmarsch um:");
+        row("Edit8", at(64, 176, 121, 21), "", false);
+        row("Label7", at(16, 24), "Gewünschter Abmarsch:");
+        row("RadioButton3", at(24, 48, 113, 17), "jetzt");
+        row("RadioButton4", at(24, 72, 41, 17), "um");
+        row("Edit9", at(72, 72, 121, 21), "dd.mm.yyyy hh:mm:ss");
+        row("RadioButton5", at(24, 96, 113, 17), "in");
+        row("Edit11", at(72, 96, 121, 21), "hh:mm:ss");
+        row("Button3", at(24, 128, 75, 25), "Berechnen");
+        row("Label8", at(16, 160), "Ankunft um:");
+        row("Edit10", at(72, 176, 121, 21), "", false);
+        row("GroupBox6", at(8, 8, 393, 217), "eigene Burgen");
+        row("GroupBox4", at(8, 240, 393, 217), "letzte Ziele");
+        row("Memo2", at(408, 328, 329, 129), kAbout.join(QLatin1Char('\n')), false);
+        row("ListBox1", at(16, 24, 185, 137), "");
+        row("Button4", at(56, 168, 105, 25), "Burg löschen");
+        row("Label11", at(224, 24), "neue Burg hinzufügen:");
+        row("Edit14", at(224, 40, 41, 21), "");
+        row("Edit15", at(304, 40, 41, 21), "");
+        row("Edit16", at(224, 64, 121, 21), "name der burg");
+        row("Label12", at(224, 88), "Pferde:");
+        row("Edit17", at(304, 88, 41, 21), "0");
+        row("Label13", at(224, 112), "Fußtruppen:");
+        row("Edit18", at(304, 112, 41, 21), "0");
+        row("Label14", at(224, 136), "Räder:");
+        row("Edit19", at(304, 136, 41, 21), "0");
+        row("Button1", at(216, 168, 65, 25), "hinzufügen");
+        row("Button5", at(288, 168, 65, 25), "ändern", false);
+        row("ListBox2", at(16, 24, 185, 177), "");
+        row("Button6", at(224, 72, 129, 25), "aus Liste entfernen");
+        row("Button7", at(224, 128, 129, 25), "gesamte Liste löschen");
+    }
+    void initialControls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        Start();
+        auto *widget = form_->findChild<QWidget *>(name);
+        QVERIFY(widget != nullptr);
+        ShowPage(widget);
+        QVERIFY(widget->isVisible());
+        QCOMPARE(widget->isEnabled(), enabled);
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        if (geometry.width() >= 0) QCOMPARE(widget->width(), geometry.width());
+        if (geometry.height() >= 0) QCOMPARE(widget->height(), geometry.height());
+        QString actual;
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) actual = edit->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            actual = button->text();
+            QVERIFY(!button->isChecked());
+        }
+        if (auto *label = qobject_cast<QLabel *>(widget)) actual = label->text();
+        if (auto *group = qobject_cast<QGroupBox *>(widget)) actual = group->title();
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) actual = memo->toPlainText();
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            QVERIFY(!combo->isEditable());
+            QCOMPARE(combo->count(), 0);
+            QCOMPARE(combo->currentIndex(), -1);
+        }
+        if (auto *list = qobject_cast<QListView *>(widget)) QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(actual, text);
+    }
+
+    void windowAtStart() {
+        Start();
+        QVERIFY(form_->windowTitle().startsWith("qor - rarorozozarezurev - v0.4b"));
+        QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 0);
+        QCOMPARE(form_->pos(), QPoint(199, 107));
+    }
+
+    // The program's icon, drawn for each usual size, comes with the program.
+    void windowHasTheProgramIcon() {
+        Start();
+        const QIcon icon = form_->windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int size : {16, 32, 48, 256}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                     qPrintable(QString::number(size)));
+        }
+        const QImage small = icon.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(small.size(), QSize(16, 16));
+        QCOMPARE(small.pixelColor(8, 1).alpha(), 255);  // drawn, not an empty picture
+    }
+
+    // Very long entries: the lists and the drop-down lists lay out only their
+    // start, which looks the same (bench_lists times the repaints).
+    void longEntriesLookTheSame() {
+        const QByteArray name(200000, 'W');
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 0; i < 12; ++i) ini += "01=1:2:" + name + ":0:0:0\r\n";
+        ini += "\r\n[Recent]\r\n01=" + name + ":1\r\n";
+        Start(ini);
+        QListView *castles = List("ListBox1");
+        QListView *targets = List("ListBox2");
+        ShowPage(castles);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+
+        for (int i = 0; i < 10; ++i) {
+            castles->viewport()->repaint();
+            targets->viewport()->repaint();
+        }
+        ShowPage(Combo("ComboBox1"));
+        for (QComboBox *chooser : {Combo("ComboBox1"), Combo("ComboBox2")}) {
+            for (int i = 0; i < 3; ++i) {
+                chooser->showPopup();
+                QCoreApplication::processEvents();
+                chooser->hidePopup();
+                QCoreApplication::processEvents();
+            }
+        }
+
+        ShowPage(castles);
+        QCoreApplication::processEvents();
+        const QImage shortened = castles->viewport()->grab().toImage();
+        castles->setItemDelegate(new QStyledItemDelegate(castles));
+        const QImage whole = castles->viewport()->grab().toImage();
+        QCOMPARE(shortened, whole);
+    }
+
+    // ---- Keyboard, screen readers, legibility -------------------------------
+
+    // Tab from the page's tab through the whole page and back: each timing group
+    // is one stop, on its checked option or on its first while none is checked.
+    void tabStops_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("stops");
+        const QStringList upToMemo = {
+            "CheckBox1",  "CheckBox2",  "CheckBox3",  "CheckBox4",  "CheckBox5",  "CheckBox6",
+            "CheckBox7",  "CheckBox8",  "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12",
+            "CheckBox13", "CheckBox14", "CheckBox15", "Edit1",      "Edit2",      "Edit3",
+            "Edit4",      "ComboBox2",  "Memo1",
+        };
+        // clang-format off
+        QTest::newRow("none checked")             << 0 << QStringList()                                << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "RadioButton3", "Edit9", "Button3", "Edit11", "ComboBox1"};
+        QTest::newRow("second and third checked") << 0 << QStringList{"RadioButton2", "RadioButton5"} << upToMemo + QStringList{"RadioButton2", "Edit6", "Edit7", "Button2", "Edit9", "Button3", "RadioButton5", "Edit11", "ComboBox1"};
+        QTest::newRow("middle option checked")    << 0 << QStringList{"RadioButton1", "RadioButton4"} << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "RadioButton4", "Edit9", "Button3", "Edit11", "ComboBox1"};
+        QTest::newRow("castles page")             << 1 << QStringList()                                << QStringList{"ListBox1", "Edit14", "Edit15", "Edit16", "Button1", "Button4", "Edit17", "Edit18", "Edit19", "ListBox2", "Button6", "Button7"};
+        // clang-format on
+    }
+    void tabStops() {
+        QFETCH(int, page);
+        QFETCH(QStringList, checked);
+        QFETCH(QStringList, stops);
+        Start();
+        for (const QString &name : checked) Check(qPrintable(name));
+        auto *pages = W<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(page);
+        QWidget *tabs = pages->findChild<QWidget *>("qt_tabwidget_tabbar");
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        tabs->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == tabs) break;
+            seen << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(seen, stops);
+        // Backwards the same stops in reverse.
+        QStringList back;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            if (QApplication::focusWidget() == tabs) break;
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back, stops);
+    }
+
+    // A whole calculation in each group with the keyboard alone, from the page's tab.
+    void calculationByKeyboardAlone() {
+        Start();
+        auto *pages = W<QTabWidget>("PageControl1");
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        pages->findChild<QWidget *>("qt_tabwidget_tabbar")->setFocus(Qt::TabFocusReason);
+        const auto press = [](Qt::Key key, int times = 1) {
+            for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const auto type = [](const QString &text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        };
+        const auto focused = [] { return QApplication::focusWidget()->objectName(); };
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "CheckBox1");
+        press(Qt::Key_Space);  // Pikeniere, 9 min a field
+        press(Qt::Key_Tab, 15);
+        QCOMPARE(focused(), "Edit1");
+        for (const char *coordinate : {"10", "10", "13", "14"}) {
+            type(coordinate);
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(focused(), "ComboBox2");
+        press(Qt::Key_Tab, 2);
+        QCOMPARE(focused(), "RadioButton1");
+        press(Qt::Key_Space);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "Edit6");
+        type("15.12.2036 10:00:00");  // replaces the selected sample text
+        press(Qt::Key_Tab, 2);
+        QCOMPARE(focused(), "Button2");
+        press(Qt::Key_Space);
+        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+
+        // The departure group: the arrows move to "um", Space checks it; once the
+        // focus has left the group, Shift+Tab comes back to the checked option.
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "RadioButton3");
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), "RadioButton4");
+        QVERIFY(!W<QRadioButton>("RadioButton4")->isChecked());
+        press(Qt::Key_Tab);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), "RadioButton3");  // nothing checked: the first option
+        press(Qt::Key_Down);
+        press(Qt::Key_Space);
+        QVERIFY(W<QRadioButton>("RadioButton4")->isChecked());
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "Edit9");
+        type("15.12.2036 10:00:00");
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), "RadioButton4");
+        press(Qt::Key_Tab, 2);
+        QCOMPARE(focused(), "Button3");
+        press(Qt::Key_Space);
+        QCOMPARE(Text("Edit10"), "15.12.2036 10:45:00");
+        QCOMPARE(Report().value(4), "Benötigte Zeit für den Weg: 0:0:45:0");
+        QCOMPARE(Report().value(7), "Ankunft: 15.12.2036 10:45:00");
+    }
+
+    // Each field is read out by its own name; a label that names a field is its buddy.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");  // empty: no label names it
+        const auto row = [](const char *field, const char *name, const char *label = "") {
+            QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(name)
+                                 << QString::fromLatin1(label);
+        };
+        row("Edit1", "Start X", "Label2");
+        row("Edit2", "Start Y");
+        row("Edit3", "Ziel X", "Label3");
+        row("Edit4", "Ziel Y");
+        row("ComboBox1", "Startburg");
+        row("ComboBox2", "Ziel aus den letzten Zielen");
+        row("Edit5", "Pferde der Startburg", "Label4");
+        row("Edit12", "Fußtruppen der Startburg", "Label9");
+        row("Edit13", "Räder der Startburg", "Label10");
+        row("Memo1", "Bericht");
+        row("Edit6", "Gewünschte Ankunft um");
+        row("Edit7", "Gewünschte Ankunft in");
+        row("Edit8", "Abmarsch um", "Label6");
+        row("Edit9", "Gewünschter Abmarsch um");
+        row("Edit11", "Gewünschter Abmarsch in");
+        row("Edit10", "Ankunft um", "Label8");
+        row("ListBox1", "eigene Burgen");
+        row("Edit14", "Burg X", "Label11");
+        row("Edit15", "Burg Y");
+        row("Edit16", "Name der Burg");
+        row("Edit17", "Pferde der Burg", "Label12");
+        row("Edit18", "Fußtruppen der Burg", "Label13");
+        row("Edit19", "Räder der Burg", "Label14");
+        row("ListBox2", "letzte Ziele");
+        row("Memo2", "Über qor");
+    }
+    void accessibleNames() {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        Start(kTwoCastlesThreeTargets);  // choosers with a current entry
+        auto *widget = W<QWidget>(qPrintable(field));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        if (auto *chooser = qobject_cast<QComboBox *>(widget)) {
+            QVERIFY(!chooser->currentText().isEmpty());
+            QCOMPARE(accessible->text(QAccessible::Value), chooser->currentText());
+        }
+        if (!label.isEmpty()) QCOMPARE(W<QLabel>(qPrintable(label))->buddy(), widget);
+        for (QLabel *other : form_->findChildren<QLabel *>()) {
+            if (other->objectName() != label) QVERIFY(other->buddy() != widget);
+        }
+    }
+
+    void accessibleNamesAreUnique() {
+        Start(kTwoCastlesThreeTargets);
+        const QRegularExpression field("^(Edit|ComboBox|ListBox|Memo)\\d+$");
+        QStringList names;
+        for (QWidget *widget : form_->findChildren<QWidget *>(field)) {
+            const QString name =
+                QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+            names << name;
+        }
+        QCOMPARE(names.size(), 25);  // 19 edit fields, 2 choosers, 2 lists, 2 memos
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 25);
+    }
+
+    // The disabled results and the about text: measured on the rendered field,
+    // the text stands at least 4.5:1 against the background.
+    void disabledTextIsLegible_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Edit8") << "Edit8";
+        QTest::newRow("Edit10") << "Edit10";
+        QTest::newRow("Memo2") << "Memo2";
+    }
+    void disabledTextIsLegible() {
+        QFETCH(QString, field);
+        Start();
+        auto *widget = W<QWidget>(qPrintable(field));
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) edit->setText("15.12.2036 09:15:00");
+        ShowPage(widget);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(!widget->isEnabled());
+        // Inside the frame only.
+        const QImage image = widget->grab(widget->rect().adjusted(3, 3, -3, -3)).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background)) background = it.key();
+        }
+        // The text's colour: that of its darkest pixels (the edges of the
+        // strokes are drawn softened), leaving out a few stray ones.
+        QList<double> ratios;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            for (int i = 0; i < it.value(); ++i) ratios << Contrast(it.key(), background);
+        }
+        std::sort(ratios.begin(), ratios.end(), std::greater<>());
+        QVERIFY(ratios.size() > 5);
+        QVERIFY2(ratios[4] >= 4.5, qPrintable(QString::number(ratios[4])));
+    }
+
+    // A drop-down holds eight entries; with more, a scroll bar shows.
+    void chooserShowsScrollBarBeyondEightEntries_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("8") << 8 << false;
+        QTest::newRow("9") << 9 << true;
+        QTest::newRow("30") << 30 << true;
+    }
+    void chooserShowsScrollBarBeyondEightEntries() {
+        QFETCH(int, entries);
+        QFETCH(bool, scrollBar);
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 0; i < entries; ++i) ini += "01=" + QByteArray::number(i) + ":1:B:0:0:0\r\n";
+        ini += "\r\n[Recent]\r\n";
+        for (int i = 0; i < entries; ++i) ini += "01=" + QByteArray::number(i) + ":2\r\n";
+        Start(ini);
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        for (QComboBox *chooser : {Combo("ComboBox1"), Combo("ComboBox2")}) {
+            QCOMPARE(chooser->count() > 8, scrollBar);
+            chooser->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(chooser->view()->window()));
+            QCOMPARE(chooser->view()->verticalScrollBar()->isVisible(), scrollBar);
+            chooser->hidePopup();
+        }
+    }
+};
+
+QOR_WINDOW_TEST_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,175 @@
+// The departure reminders of the main window: which calculations keep one,
+// the tray's menu, the notices by the clock, and closing the window.
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+#include <vector>
+
+#include "calc/reminders.h"
+#include "runtime/datetime.h"
+#include "runtime/process_locale.h"
+#include "runtime/qt/message_boxes.h"
+#include "ui/Unit1.h"
+#include "ui/reminder_tray.h"
+#include "ui/tests/window_test.h"
+
+namespace {
+
+qor::LocaleSettings German() {
+    return qor::LocaleSettingsOf("de_DE.UTF-8");
+}
+
+// A date-time text of the German locale as a DateTime.
+qor::DateTime At(const char *germanText) {
+    return qor::ReadDateTime(germanText, German());
+}
+
+}  // namespace
+
+class TestReminders : public qor::test::WindowTest {
+    Q_OBJECT
+
+  private slots:
+    // ---- Departure reminders ------------------------------------------------
+
+    // Every calculation with a departure still to come keeps a reminder; "jetzt" does not.
+    void calculationsKeepReminders_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("kept");
+        // clang-format off
+        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2036 10:00:00" << "Button2" << true;
+        QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true;
+        QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false;
+        QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false;
+        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2036 10:00:00" << "Button3" << true;
+        QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false;
+        QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true;
+        // clang-format on
+    }
+    void calculationsKeepReminders() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, button);
+        QFETCH(bool, kept);
+        Start();
+        PrepareMarch();
+        Check(qPrintable(radio));
+        if (!field.isEmpty()) Set(qPrintable(field), input);
+        Click(qPrintable(button));
+        answerer_->Take();  // the too-late notice
+        const std::vector<qor::Reminder> pending = Reminders()->Pending();
+        QCOMPARE(pending.size(), kept ? 1u : 0u);
+        if (!kept) return;
+        QCOMPARE(pending[0].start, "10:10");
+        QCOMPARE(pending[0].target, "13:14");
+        QCOMPARE(QString::fromStdString(qor::DateTimeText(pending[0].departure, German())),
+                 Report()[6].mid(10));
+    }
+
+    // Soonest first in the tray's menu, which removes one or all.
+    void reminderMenuListsAndRemoves() {
+        Start();
+        PrepareMarch();
+        const auto calculate = [this](const char *radio, const char *field, const char *button) {
+            Check(radio);
+            Set(field, "15.12.2036 10:00:00");
+            Click(button);
+        };
+        calculate("RadioButton4", "Edit9", "Button3");  // departs 10:00
+        calculate("RadioButton1", "Edit6", "Button2");  // departs 09:15
+        calculate("RadioButton4", "Edit9", "Button3");  // the same once more
+        Set("Edit3", "16");
+        Set("Edit4", "18");
+        calculate("RadioButton1", "Edit6", "Button2");  // 10 fields: departs 08:30
+        QCOMPARE(MenuEntries(), (QStringList{
+                                    "15.12.2036 08:30:00: 10:10 → 16:18",
+                                    "15.12.2036 09:15:00: 10:10 → 13:14",
+                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "",
+                                    "Alle Erinnerungen entfernen",
+                                }));
+        QMenu *second = Reminders()->Menu()->actions()[1]->menu();
+        QVERIFY(second != nullptr);
+        QCOMPARE(second->actions().size(), 1);
+        QCOMPARE(second->actions()[0]->text(), "Erinnerung entfernen");
+        second->actions()[0]->trigger();
+        QCOMPARE(MenuEntries(), (QStringList{
+                                    "15.12.2036 08:30:00: 10:10 → 16:18",
+                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "",
+                                    "Alle Erinnerungen entfernen",
+                                }));
+        Reminders()->Menu()->findChild<QAction *>("RemoveAllReminders")->trigger();
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // The notices come by the clock: a minute before and at the departure, once each.
+    void remindersNotifyByTheClock() {
+        Start();
+        PrepareMarch();
+        qor::DateTime now = At("15.12.2036 09:00:00");
+        Reminders()->SetClock([&now] { return now; });
+        ArriveAtTen();  // departs 09:15
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        const struct {
+            const char *clock;
+            QString text;  // empty: none
+        } looks[] = {
+            {"15.12.2036 09:13:59", ""},
+            {"15.12.2036 09:14:00", "Abmarsch in 1 Minute"},
+            {"15.12.2036 09:14:30", ""},
+            {"15.12.2036 08:00:00", ""},  // clock put back: no second warning
+            {"15.12.2036 09:15:00", "Jetzt abmarschieren"},
+            {"15.12.2036 09:20:00", ""},
+        };
+        for (const auto &look : looks) {
+            now = At(look.clock);
+            Reminders()->Check();
+            if (look.text.isEmpty()) {
+                QVERIFY2(spy.isEmpty(), look.clock);
+                continue;
+            }
+            QCOMPARE(spy.size(), 1);
+            const QList<QVariant> notice = spy.takeFirst();
+            QCOMPARE(notice[0].toString(), qor::ApplicationTitle());
+            QCOMPARE(notice[1].toString(),
+                     look.text + "\nStart: 10:10, Ziel: 13:14\nAbmarsch: 15.12.2036 09:15:00");
+        }
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // Nobody calls Check: the timer looks at the clock by itself.
+    void remindersLookAtTheClockByThemselves() {
+        Start();
+        PrepareMarch();
+        qor::DateTime now = At("15.12.2036 09:00:00");
+        Reminders()->SetClock([&now] { return now; });
+        ArriveAtTen();
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        now = At("15.12.2036 12:00:00");  // the machine slept past the departure
+        QTRY_COMPARE(spy.size(), 1);
+        QVERIFY(spy[0][1].toString().startsWith("Jetzt abmarschieren\n"));
+    }
+
+    // Closing the window drops the reminders and saves the lists as before.
+    void closingDropsReminders() {
+        Start();
+        PrepareMarch();
+        ArriveAtTen();
+        QCOMPARE(Reminders()->Pending().size(), 1u);
+        QVERIFY(form_->close());
+        QCOMPARE(Reminders()->Pending().size(), 0u);
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+};
+
+QOR_WINDOW_TEST_MAIN(TestReminders)
+#include "tst_reminders.moc"

@@ -1,0 +1,221 @@
+// The settings file as the main window meets it: the lists at the start, the
+// file written at the end, files that fail, and other windows on the same file.
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "places/settings_file.h"
+#include "ui/Unit1.h"
+#include "ui/tests/window_test.h"
+
+namespace {
+
+using qor::test::kAbout;
+using qor::test::kFailure;
+using qor::test::kNotice;
+using qor::test::kSettingsFile;
+using qor::test::kTwoCastlesThreeTargets;
+using qor::test::Lines;
+
+const QString kNotSaved =
+    QStringLiteral("Die Listen wurden nicht gespeichert, die Datei bleibt unverändert.");
+
+}  // namespace
+
+class TestSettingsFile : public qor::test::WindowTest {
+    Q_OBJECT
+
+  private slots:
+    // ---- Start-up from the settings file ------------------------------------
+
+    void startup_data() {
+        QTest::addColumn<std::optional<QByteArray>>("ini");
+        QTest::addColumn<QStringList>("castles");
+        QTest::addColumn<QStringList>("startFields");  // Edit1, Edit2, Edit5, Edit12, Edit13
+        QTest::addColumn<QStringList>("chooserTargets");
+        QTest::addColumn<int>("targetIndex");
+        QTest::addColumn<QStringList>("targetFields");  // Edit3, Edit4
+        using Ini = std::optional<QByteArray>;
+        const QStringList noStart = {"", "", "0", "0", "0"};
+        // clang-format off
+        QTest::newRow("no file")                        << Ini()                                                 << QStringList()                                               << noStart                                << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("two castles, three targets")     << Ini(kTwoCastlesThreeTargets)                          << QStringList{"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"} << QStringList{"512", "388", "3", "0", "1"} << QStringList{"7:8", "100:200", "530:377"} << 0 << QStringList{"7", "8"};
+        QTest::newRow("targets only")                   << Ini("[Burgen]\r\n\r\n[Recent]\r\n01=1:2\r\n02=3:4\r\n") << QStringList()                                               << noStart                                << QStringList{"3:4", "1:2"}               << 0 << QStringList{"3", "4"};
+        QTest::newRow("empty file")                     << Ini(QByteArray())                                     << QStringList()                                               << noStart                                << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("castles only")                   << Ini("[Burgen]\r\n01=5:6:A:1:2:3\r\n")                 << QStringList{"5:6:A:1:2:3"}                                  << QStringList{"5", "6", "1", "2", "3"}   << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("first castle with empty levels") << Ini("[Burgen]\r\n01=5:6\r\n02=7:8:B:1:1:1\r\n")       << QStringList{"5:6", "7:8:B:1:1:1"}                           << QStringList{"5", "6", "", "", ""}      << QStringList()                           << -1 << QStringList{"", ""};
+        QTest::newRow("newest target with two colons")  << Ini("[Recent]\r\n01=1:2:3\r\n")                       << QStringList()                                               << noStart                                << QStringList{"1:2:3"}                    << 0 << QStringList{"1", "2"};
+        // clang-format on
+    }
+    void startup() {
+        QFETCH(std::optional<QByteArray>, ini);
+        QFETCH(QStringList, castles);
+        QFETCH(QStringList, startFields);
+        QFETCH(QStringList, chooserTargets);
+        QFETCH(int, targetIndex);
+        QFETCH(QStringList, targetFields);
+        Start(ini);
+        QCOMPARE(ListRows("ListBox1"), castles);
+        QCOMPARE(ComboRows("ComboBox1"), castles);
+        QCOMPARE(Combo("ComboBox1")->currentIndex(), castles.isEmpty() ? -1 : 0);
+        QCOMPARE(StartAndUpgradeFields(), startFields);
+        QStringList oldestFirst = chooserTargets;
+        std::reverse(oldestFirst.begin(), oldestFirst.end());
+        QCOMPARE(ListRows("ListBox2"), oldestFirst);
+        QCOMPARE(ComboRows("ComboBox2"), chooserTargets);
+        QCOMPARE(Combo("ComboBox2")->currentIndex(), targetIndex);
+        QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), targetFields);
+        QCOMPARE(Report(), QStringList());
+        QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
+    }
+
+    // A long castle list loads in one go; the first castle is applied.
+    void manyCastlesLoad() {
+        QByteArray ini = "[Burgen]\r\n";
+        for (int i = 1; i <= 100000; ++i) ini += "01=" + QByteArray::number(i) + ":1:B:0:0:0\r\n";
+        Start(ini);
+        QCOMPARE(ListRows("ListBox1").size(), 100000);
+        QCOMPARE(Text("Edit1"), "1");
+    }
+
+    // ---- Shut-down ----------------------------------------------------------
+
+    void shutdownWritesTheFile() {
+        Start(kTwoCastlesThreeTargets);
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);  // unchanged, written back
+        QVERIFY(QFile::remove(kSettingsFile));
+        Start();
+        SetEditor({"1", "2", "Mühle", "0", "0", "0"});
+        Click("Button1");
+        PrepareMarch();
+        Check("RadioButton3");
+        Click("Button3");
+        QCOMPARE(StopAndReadFile(),
+                 QByteArray("[Burgen]\r\n01=1:2:M\xFChle:0:0:0\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+
+    void shutdownWithNothingWritesEmptySections() {
+        Start();
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n"));
+    }
+
+    void shutdownFailureIsShown() {
+        QVERIFY(QDir().mkdir(kSettingsFile));  // counts as no file, but cannot be replaced
+        Start();
+        QCOMPARE(ListRows("ListBox1"), QStringList());
+        form_.reset();
+        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+    }
+
+    // An unreadable file: the window opens without the about text, and the
+    // file is not replaced when no copy of it can be kept.
+    void failedLoadKeepsTheFile() {
+        QVERIFY(QFile::link("/proc/self/mem", kSettingsFile));
+        Start();
+        const QStringList dialogs = answerer_->Take();
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY2(dialogs[0].startsWith(kFailure), qPrintable(dialogs[0]));
+        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        QCOMPARE(Report(), QStringList());
+        form_.reset();
+        // The message names qor.ini, not the copy, and says that nothing was saved.
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "„qor.ini“ konnte nicht gelesen werden: E/A-Fehler 5. " +
+                             kNotSaved});
+        QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), "/proc/self/mem");
+        QVERIFY(!QFile::exists(kSettingsFile + ".bak"));
+    }
+
+    // A pipe or a device as qor.ini fails at once, at the start and at the
+    // close, and is never written into.
+    void pipesAndDevicesFailAtStartAndClose_data() {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("pipe") << QString();
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("/dev/full") << "/dev/full";
+    }
+    void pipesAndDevicesFailAtStartAndClose() {
+        QFETCH(QString, device);
+        if (device.isEmpty()) {
+            QCOMPARE(::mkfifo(qor::kSettingsFileName, 0644), 0);
+        } else {
+            QVERIFY(QFile::link(device, kSettingsFile));
+        }
+        Start();
+        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        form_.reset();
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure +
+                             "„qor.ini“ konnte nicht gelesen werden: Dateizugriff verweigert. " +
+                             kNotSaved});
+        QCOMPARE(
+            QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{kSettingsFile});
+        if (device.isEmpty()) {
+            QVERIFY(QFileInfo(kSettingsFile).isFile() == false);
+        } else {
+            QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), device);
+        }
+    }
+
+    // Another window saved qor.ini meanwhile: its version is kept beside the
+    // file, and a notice says where.
+    void versionSavedMeanwhileIsKeptAndNamed() {
+        Start(kTwoCastlesThreeTargets);
+        const QByteArray theirs = "[Burgen]\r\n01=1:1:Andere:0:0:0\r\n\r\n[Recent]\r\n";
+        {
+            QFile other("other");
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(theirs);
+        }
+        QVERIFY(QFile::remove(kSettingsFile));
+        QVERIFY(QFile::rename("other", kSettingsFile));
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
+        const QStringList kept = QDir().entryList({kSettingsFile + ".*.bak"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile backup(kept[0]);
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), theirs);
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kNotice +
+                             "„qor.ini“ wurde seit dem Start von einem anderen Fenster oder "
+                             "Programm geändert. Diese Fassung liegt jetzt in „" +
+                             kept[0] + "“, gespeichert wurden die Listen dieses Fensters."});
+    }
+
+    // A second window on the same file warns once it shows; saving the same
+    // lists again is no change worth a notice.
+    void secondWindowIsWarned() {
+        Start(kTwoCastlesThreeTargets);
+        QCOMPARE(answerer_->Take(), QStringList());
+        auto second = std::make_unique<TForm1>();
+        second->show();
+        const QString warning = kNotice +
+                                "Ein anderes Fenster dieses Programms benutzt schon „qor.ini“ in "
+                                "diesem Ordner. Wer zuletzt schließt, ersetzt die Datei; die "
+                                "Fassung des anderen Fensters bleibt dann als Sicherungskopie "
+                                "daneben erhalten.";
+        QStringList seen;
+        QTRY_VERIFY(!(seen += answerer_->Take()).isEmpty());
+        QCOMPARE(seen, QStringList{warning});
+        second.reset();
+        QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
+        QCOMPARE(answerer_->Take(), QStringList());
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{kSettingsFile});
+    }
+};
+
+QOR_WINDOW_TEST_MAIN(TestSettingsFile)
+#include "tst_settings_file.moc"
