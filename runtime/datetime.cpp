@@ -350,6 +350,11 @@ DateTime CurrentDateTime() {
     return static_cast<double>(sum);
 }
 
+int YearOf(DateTime value) {
+    Moment moment;
+    return SplitDateTime(value, moment) ? static_cast<int>(moment.date.year()) : 0;
+}
+
 DateTime AddDuration(DateTime value, DateTime duration) {
     const DateTime plain = value + duration;
     if (value >= 0 && plain >= 0) return plain;
@@ -404,12 +409,6 @@ DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int c
     long long msOfDay = 0;
     if (ReadTime(reader, locale, msOfDay) && reader.AtEnd()) return FromParts(0, msOfDay);
     throw Failure("'" + std::string(text) + "' ist kein gültiger Datums- und Zeitwert");
-}
-
-DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale) {
-    LocalTime now;
-    const int currentYear = ReadLocalClock(now) ? now.year : 2000;
-    return ReadDateTime(text, locale, currentYear);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // DateTime values, the clock and date-time texts.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,18 @@ using DateTime = double;
 inline constexpr const char *kDateOutOfRange =
     "Das Datum liegt außerhalb des darstellbaren Bereichs";
 
-// Local date and time of day to the millisecond.
+// Local date and time of day to the millisecond; 0 when the system cannot
+// give the local time.
 DateTime CurrentDateTime();
+
+// The clock that a part of the program reads: CurrentDateTime, or in the
+// tests one that they set.
+using Clock = std::function<DateTime()>;
+
+// The calendar year of a point in time, such as the current year for
+// ReadDateTime from a clock's reading; 0 for a value whose date cannot be
+// written (see DateTimeText).
+int YearOf(DateTime value);
 
 // A duration (a count of days, positive or negative) added to or taken from a
 // point in time along the continuous time line. Below 0 the stored value runs
@@ -43,9 +54,6 @@ std::string DateTimeText(DateTime value, const LocaleSettings &locale);
 // without a year use currentYear. Fails with
 // "'<text>' ist kein gültiger Datums- und Zeitwert".
 DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int currentYear);
-
-// As above, with the current year of the local clock.
-DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale);
 
 // A duration typed as "hh:mm:ss", read by fixed places: characters 1 and 2 are
 // the hours, 4 and 5 the minutes, 7 and 8 the seconds, each read with

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <limits>
+#include <utility>
 
 #include "calc/march.h"
 #include "calc/troops.h"
@@ -83,7 +84,7 @@ class TForm1::Page : public qor::MarchPage {
     void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
     void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
-    qor::DateTime Now() override { return qor::CurrentDateTime(); }
+    qor::DateTime Now() override { return form_.clock_(); }
 
   private:
     QLineEdit *Field(qor::MarchField field) const {
@@ -116,8 +117,11 @@ static void LoadIcons() {
     Q_INIT_RESOURCE(qor);
 }
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), locale_(qor::ProcessLocaleSettings()) {
+TForm1::TForm1(qor::Clock clock, QWidget *parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      clock_(std::move(clock)),
+      locale_(qor::ProcessLocaleSettings()) {
     qor::NameChoosersByAccessibleName();
     ui->setupUi(this);
     move(199, 107);
@@ -178,7 +182,7 @@ TForm1::TForm1(QWidget *parent)
     paste->AddPair(ui->Edit1, ui->Edit2);
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
-    reminders_ = new ReminderTray(this, locale_);
+    reminders_ = new ReminderTray(this, locale_, clock_);
     choices_ = new UserChoice(this);
     ConnectHandlers();
 
@@ -313,7 +317,8 @@ void TForm1::Button2Click() {
     Page page(*this, ui->Edit8);
     qor::MarchTimes times;
     if (ui->RadioButton1->isChecked()) {
-        const qor::DateTime arrival = qor::ReadDateTime(ToStdString(ui->Edit6->text()), locale_);
+        const qor::DateTime arrival =
+            qor::ReadDateTime(ToStdString(ui->Edit6->text()), locale_, qor::YearOf(clock_()));
         times = qor::CalculateDeparture(page, qor::ArrivalTiming::At, arrival, locale_);
     } else {
         const qor::DateTime duration = qor::ReadFixedPlaceDuration(ToStdString(ui->Edit7->text()));
@@ -333,10 +338,12 @@ void TForm1::Button3Click() {
     if (ui->RadioButton3->isChecked()) {
         times = qor::CalculateArrival(page, qor::DepartureTiming::Now, 0, locale_);
     } else if (ui->RadioButton4->isChecked()) {
-        const qor::DateTime departure = qor::ReadDateTime(ToStdString(ui->Edit9->text()), locale_);
+        const qor::DateTime departure =
+            qor::ReadDateTime(ToStdString(ui->Edit9->text()), locale_, qor::YearOf(clock_()));
         times = qor::CalculateArrival(page, qor::DepartureTiming::At, departure, locale_);
     } else {
-        const qor::DateTime delay = qor::ReadDateTime(ToStdString(ui->Edit11->text()), locale_);
+        const qor::DateTime delay =
+            qor::ReadDateTime(ToStdString(ui->Edit11->text()), locale_, qor::YearOf(clock_()));
         times = qor::CalculateArrival(page, qor::DepartureTiming::In, delay, locale_);
     }
     if (!ui->RadioButton3->isChecked()) RemindOfDeparture(times.departure);

@@ -27,7 +27,9 @@ class TForm1;
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // The window reads the time from clock only: for the calculations, the
+    // year of dates typed without one, and the reminders.
+    explicit TForm1(qor::Clock clock = qor::CurrentDateTime, QWidget *parent = nullptr);
     ~TForm1() override;
 
   protected:
@@ -75,6 +77,7 @@ class TForm1 : public QWidget {
     QSortFilterProxyModel *newestFirst_ = nullptr;            // ComboBox2
     ReminderTray *reminders_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
+    qor::Clock clock_;
     qor::LocaleSettings locale_;
     bool loadFailed_ = false;
     qor::SettingsSeen seen_;                 // what the start saw of qor.ini

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "runtime/qt/message_boxes.h"
 #include "ui/desktop_notification.h"
@@ -27,8 +28,8 @@ QString Q(const std::string &text) {
 
 }  // namespace
 
-ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale)
-    : QObject(window), window_(window), locale_(locale) {
+ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock)
+    : QObject(window), window_(window), locale_(locale), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("ReminderTray"));
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -42,11 +43,6 @@ ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale)
 }
 
 ReminderTray::~ReminderTray() = default;
-
-void ReminderTray::SetClock(Clock clock) {
-    clock_ = std::move(clock);
-    Rearm();
-}
 
 void ReminderTray::Add(const std::string &start, const std::string &target,
                        qor::DateTime departure) {

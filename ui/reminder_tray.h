@@ -22,10 +22,9 @@ class QWidget;
 class ReminderTray : public QObject {
     Q_OBJECT
   public:
-    using Clock = std::function<qor::DateTime()>;
-
-    // Lives as a child of window; locale is read at each text written.
-    ReminderTray(QWidget *window, const qor::LocaleSettings &locale);
+    // Lives as a child of window; locale is read at each text written, clock
+    // at each look.
+    ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock);
     ~ReminderTray() override;
 
     // A reminder of a departure after now; the same start, target and departure once.
@@ -36,7 +35,6 @@ class ReminderTray : public QObject {
     // slept or a clock that was set is followed within a second.
     void Check();
 
-    void SetClock(Clock clock);
     std::vector<qor::Reminder> Pending() const { return reminders_.Pending(); }
     // The menu of the tray icon: one submenu a reminder, soonest first, each
     // with an entry that removes it, then one entry that removes all.
@@ -58,7 +56,7 @@ class ReminderTray : public QObject {
 
     QWidget *window_;
     const qor::LocaleSettings &locale_;
-    Clock clock_ = qor::CurrentDateTime;
+    qor::Clock clock_;
     qor::DepartureReminders reminders_;
     QTimer timer_;
     QTimer hideTimer_;  // keeps the icon while its last message is shown

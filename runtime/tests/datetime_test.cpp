@@ -751,11 +751,6 @@ TEST(ReadFixedPlaceDuration, NamesThePartThatIsNoWholeNumber) {
 
 // ---------------------------------------------------------------- the clock
 
-int LocalYearNow() {
-    const std::time_t now = std::time(nullptr);
-    return std::localtime(&now)->tm_year + 1900;
-}
-
 TEST(CurrentDateTime, IsTheLocalTimeToTheMillisecond) {
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
@@ -783,12 +778,24 @@ TEST(CurrentDateTime, IsTheLocalTimeToTheMillisecond) {
     EXPECT_TRUE(sawMilliseconds);
 }
 
-TEST(ReadDateTime, WithoutAYearUsesTheClock) {
-    const int year = LocalYearNow();
-    EXPECT_EQ(ReadDateTime("1.5", German()), ReadDateTime("1.5", German(), year));
-    EXPECT_EQ(ReadDateTime("1.5.26 10:00", German()), ReadDateTime("1.5.26 10:00", German(), year));
-    EXPECT_NE(ReadDateTime("1.5", German(), year), ReadDateTime("1.5", German(), year - 1));
-    EXPECT_THROW(ReadDateTime("x", German()), Failure);
+TEST(YearOf, IsTheYearOfTheDateAsWritten) {
+    const struct {
+        double value;
+        int year;
+    } cases[] = {
+        // clang-format off
+        {At(k15Dec2026, 9),                       2026},
+        {At(k1Jan2026),                           2026},
+        {At(k1Jan2026) - 0.25,                    2025},
+        {At(k1Jan2026) - 0.0000000001,            2026},  // rounds to the millisecond, as written
+        {0,                                       1899},
+        {At(-1, 6),                               1899},  // before the epoch
+        {At(k1Jan0001),                           1},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {3'000'000,                               0},     // after 9999
+        // clang-format on
+    };
+    for (const auto &c : cases) EXPECT_EQ(YearOf(c.value), c.year) << c.value;
 }
 
 }  // namespace

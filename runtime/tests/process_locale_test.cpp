@@ -189,7 +189,7 @@ TEST(WindowsLocaleSettingsOf, GermanLocale) {
     EXPECT_TRUE(s.hourLeadingZero);
     EXPECT_EQ(DateTimeText(46371 + 9.0 / 24.0, s), "15.12.2026 09:00:00");
     EXPECT_EQ(DateTimeText(46371, s), "15.12.2026");
-    EXPECT_EQ(ReadDateTime("15.12.2026 09:00", s), 46371 + 9.0 / 24.0);
+    EXPECT_EQ(ReadDateTime("15.12.2026 09:00", s, 2026), 46371 + 9.0 / 24.0);
 }
 
 TEST(WindowsLocaleSettingsOf, UsLocale) {

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QEvent>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -26,12 +25,7 @@ const QString kOption = kNotice + QStringLiteral("Bitte gewünschte Option wähl
 const QString kTooLate =
     kNotice + QStringLiteral("Die Truppen können nicht mehr rechtzeitig ankommen!");
 
-// A date-time text of the German locale ("15.12.2026 10:00:00", or the date
-// alone at midnight) as a QDateTime.
-QDateTime ParseGerman(const QString &text) {
-    if (text.size() == 10) return QDateTime(QDate::fromString(text, "dd.MM.yyyy"), QTime(0, 0));
-    return QDateTime::fromString(text, "dd.MM.yyyy HH:mm:ss");
-}
+const QString kNowLine = QStringLiteral("Aktuelle Zeit: ") + qor::test::kStartTime;
 
 // A settings file with the recent targets 1:1 (oldest) to count:1.
 QByteArray RecentTargetsIni(int count) {
@@ -81,23 +75,28 @@ class TestCalculation : public qor::test::WindowTest {
         QCOMPARE(Report().value(3), "Langsamste Einheit benötigt: " + pace + "min/Feld");
     }
 
-    // Date-times far from now give exact results.
+    // Fixed date-times: the report names the clock's time and both ends of the
+    // march. A date typed without its year is in the year of the window's clock.
     void calculationAtFixedTimes_data() {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("resultField");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("departure");
         QTest::addColumn<QString>("arrival");
         // clang-format off
-        QTest::newRow("arrival um")   << "RadioButton1" << "Edit6" << "Button2" << "Edit8"  << "15.12.2036 09:15:00" << "15.12.2036 09:15:00" << "15.12.2036 10:00:00";
-        QTest::newRow("departure um") << "RadioButton4" << "Edit9" << "Button3" << "Edit10" << "15.12.2036 10:45:00" << "15.12.2036 10:00:00" << "15.12.2036 10:45:00";
+        QTest::newRow("arrival um")            << "RadioButton1" << "Edit6" << "15.12.2021 10:00:00" << "Button2" << "Edit8"  << "15.12.2021 09:15:00" << "15.12.2021 09:15:00" << "15.12.2021 10:00:00";
+        QTest::newRow("departure um")          << "RadioButton4" << "Edit9" << "15.12.2021 10:00:00" << "Button3" << "Edit10" << "15.12.2021 10:45:00" << "15.12.2021 10:00:00" << "15.12.2021 10:45:00";
+        QTest::newRow("arrival um, no year")   << "RadioButton1" << "Edit6" << "16.12. 10:00"        << "Button2" << "Edit8"  << "16.12.2021 09:15:00" << "16.12.2021 09:15:00" << "16.12.2021 10:00:00";
+        QTest::newRow("departure um, no year") << "RadioButton4" << "Edit9" << "16.12. 10:00"        << "Button3" << "Edit10" << "16.12.2021 10:45:00" << "16.12.2021 10:00:00" << "16.12.2021 10:45:00";
         // clang-format on
     }
     void calculationAtFixedTimes() {
         QFETCH(QString, radio);
         QFETCH(QString, field);
+        QFETCH(QString, input);
         QFETCH(QString, button);
         QFETCH(QString, resultField);
         QFETCH(QString, result);
@@ -106,7 +105,7 @@ class TestCalculation : public qor::test::WindowTest {
         Start();
         PrepareMarch();
         Check(qPrintable(radio));
-        Set(qPrintable(field), "15.12.2036 10:00:00");
+        Set(qPrintable(field), input);
         Click(qPrintable(button));
         QCOMPARE(Text(qPrintable(resultField)), result);
         const QStringList report = Report();
@@ -118,9 +117,7 @@ class TestCalculation : public qor::test::WindowTest {
                                        "Langsamste Einheit benötigt: 9min/Feld",
                                        "Benötigte Zeit für den Weg: 0:0:45:0",
                                    }));
-        QVERIFY2(report[5].startsWith("Aktuelle Zeit: "), qPrintable(report[5]));
-        const QDateTime now = ParseGerman(report[5].mid(15));
-        QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
+        QCOMPARE(report[5], kNowLine);
         QCOMPARE(report[6], "Abmarsch: " + departure);
         QCOMPARE(report[7], "Ankunft: " + arrival);
         // The report has no scroll bar: all eight lines must be in view.
@@ -132,22 +129,22 @@ class TestCalculation : public qor::test::WindowTest {
         QCOMPARE(Combo("ComboBox2")->currentText(), "13:14");
     }
 
-    // Durations and "now": results are checked against the clock.
+    // Durations and "now" count from the clock's time, 08:00:00.
     void calculationFromNow_data() {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("field");  // empty: no input
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("troops");
-        QTest::addColumn<int>("departureMinutes");  // from now
-        QTest::addColumn<int>("arrivalMinutes");
+        QTest::addColumn<QString>("departure");
+        QTest::addColumn<QString>("arrival");
         QTest::addColumn<bool>("resultIsDeparture");
         // clang-format off
-        QTest::newRow("arrival in 01:30:00")          << "RadioButton2" << "Edit7"  << "01:30:00" << "Button2" << true  << 45 << 90  << true;
-        QTest::newRow("arrival in, minutes above 59") << "RadioButton2" << "Edit7"  << "00:90:00" << "Button2" << true  << 45 << 90  << true;
-        QTest::newRow("departure now")                << "RadioButton3" << ""       << ""         << "Button3" << true  << 0  << 45  << false;
-        QTest::newRow("departure now, no troop")      << "RadioButton3" << ""       << ""         << "Button3" << false << 0  << 0   << false;
-        QTest::newRow("departure in 01:00:00")        << "RadioButton5" << "Edit11" << "01:00:00" << "Button3" << true  << 60 << 105 << false;
+        QTest::newRow("arrival in 01:30:00")          << "RadioButton2" << "Edit7"  << "01:30:00" << "Button2" << true  << "15.12.2021 08:45:00" << "15.12.2021 09:30:00" << true;
+        QTest::newRow("arrival in, minutes above 59") << "RadioButton2" << "Edit7"  << "00:90:00" << "Button2" << true  << "15.12.2021 08:45:00" << "15.12.2021 09:30:00" << true;
+        QTest::newRow("departure now")                << "RadioButton3" << ""       << ""         << "Button3" << true  << "15.12.2021 08:00:00" << "15.12.2021 08:45:00" << false;
+        QTest::newRow("departure now, no troop")      << "RadioButton3" << ""       << ""         << "Button3" << false << "15.12.2021 08:00:00" << "15.12.2021 08:00:00" << false;
+        QTest::newRow("departure in 01:00:00")        << "RadioButton5" << "Edit11" << "01:00:00" << "Button3" << true  << "15.12.2021 09:00:00" << "15.12.2021 09:45:00" << false;
         // clang-format on
     }
     void calculationFromNow() {
@@ -156,36 +153,31 @@ class TestCalculation : public qor::test::WindowTest {
         QFETCH(QString, input);
         QFETCH(QString, button);
         QFETCH(bool, troops);
-        QFETCH(int, departureMinutes);
-        QFETCH(int, arrivalMinutes);
+        QFETCH(QString, departure);
+        QFETCH(QString, arrival);
         QFETCH(bool, resultIsDeparture);
         Start();
         PrepareMarch();
         if (!troops) W<QCheckBox>("CheckBox1")->setChecked(false);
         Check(qPrintable(radio));
         if (!field.isEmpty()) Set(qPrintable(field), input);
-        const QDateTime before = QDateTime::currentDateTime();
         Click(qPrintable(button));
         const QStringList report = Report();
         QCOMPARE(report.size(), 8);
         QCOMPARE(report[4], troops ? "Benötigte Zeit für den Weg: 0:0:45:0"
                                    : "Benötigte Zeit für den Weg: 0:0:0:0");
-        QVERIFY(report[6].startsWith("Abmarsch: "));
-        QVERIFY(report[7].startsWith("Ankunft: "));
-        const QDateTime departure = ParseGerman(report[6].mid(10));
-        const QDateTime arrival = ParseGerman(report[7].mid(9));
-        QVERIFY2(qAbs(before.secsTo(departure) - departureMinutes * 60) <= 3,
-                 qPrintable(report[6]));
-        QVERIFY2(qAbs(before.secsTo(arrival) - arrivalMinutes * 60) <= 3, qPrintable(report[7]));
-        const QString result = Text(resultIsDeparture ? "Edit8" : "Edit10");
-        QCOMPARE(result, resultIsDeparture ? report[6].mid(10) : report[7].mid(9));
+        QCOMPARE(report[5], kNowLine);
+        QCOMPARE(report[6], "Abmarsch: " + departure);
+        QCOMPARE(report[7], "Ankunft: " + arrival);
+        QCOMPARE(Text(resultIsDeparture ? "Edit8" : "Edit10"),
+                 resultIsDeparture ? departure : arrival);
     }
 
     void calculationWithoutOptionShowsNotice() {
         Start();
         PrepareMarch();
         Check("RadioButton4");
-        Set("Edit9", "15.12.2036 10:00:00");
+        Set("Edit9", "15.12.2021 10:00:00");
         Click("Button3");  // a report and a target to keep
         const QStringList report = Report();
         const QString arrival = Text("Edit10");
@@ -230,7 +222,7 @@ class TestCalculation : public qor::test::WindowTest {
         ArriveAtTen();  // a report, a result and a target to keep
         const QStringList report = Report();
         QCOMPARE(report.size(), 8);
-        Set("Edit9", "15.12.2036 10:00:00");
+        Set("Edit9", "15.12.2021 10:00:00");
         Set("Edit3", "20");
         Check(qPrintable(radio));
         Set(qPrintable(field), input);
@@ -239,7 +231,7 @@ class TestCalculation : public qor::test::WindowTest {
         QCOMPARE(dialogs.size(), 1);
         QVERIFY2(dialogs[0].startsWith(kFailure + message), qPrintable(dialogs[0]));
         QCOMPARE(Report(), reportEmptied ? QStringList() : report);
-        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+        QCOMPARE(Text("Edit8"), "15.12.2021 09:15:00");
         QCOMPARE(Text("Edit10"), QString());
         QCOMPARE(ListRows("ListBox2"), QStringList{"13:14"});
     }
@@ -249,11 +241,11 @@ class TestCalculation : public qor::test::WindowTest {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("arrival");  // empty: about ten minutes from now
+        QTest::addColumn<QString>("arrival");
         // clang-format off
         QTest::newRow("um in the past")            << "RadioButton1" << "Edit6" << "01.01.2001 10:00:00" << "01.01.2001 10:00:00";
-        QTest::newRow("in shorter than the march") << "RadioButton2" << "Edit7" << "00:10:00"            << "";
-        QTest::newRow("in equal to the march")     << "RadioButton2" << "Edit7" << "00:45:00"            << "";
+        QTest::newRow("in shorter than the march") << "RadioButton2" << "Edit7" << "00:10:00"            << "15.12.2021 08:10:00";
+        QTest::newRow("in equal to the march")     << "RadioButton2" << "Edit7" << "00:45:00"            << "15.12.2021 08:45:00";
         // clang-format on
     }
     void tooLate() {
@@ -264,7 +256,7 @@ class TestCalculation : public qor::test::WindowTest {
         Start();
         PrepareMarch();
         ArriveAtTen();
-        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+        QCOMPARE(Text("Edit8"), "15.12.2021 09:15:00");
         Set("Edit3", "7");  // the same 5 fields
         Check(qPrintable(radio));
         Set(qPrintable(field), input);
@@ -274,9 +266,8 @@ class TestCalculation : public qor::test::WindowTest {
         const QStringList report = Report();
         QCOMPARE(report.size(), 7);
         QCOMPARE(report[4], "Benötigte Zeit für den Weg: 0:0:45:0");
-        QVERIFY(report[5].startsWith("Aktuelle Zeit: "));
-        QVERIFY2(report[6].startsWith("Ankunft: "), qPrintable(report[6]));
-        if (!arrival.isEmpty()) QCOMPARE(report[6], "Ankunft: " + arrival);
+        QCOMPARE(report[5], kNowLine);
+        QCOMPARE(report[6], "Ankunft: " + arrival);
         QVERIFY(!report.join('\n').contains("Abmarsch"));
         QCOMPARE(ListRows("ListBox2"), (QStringList{"13:14", "7:14"}));  // recorded all the same
     }
@@ -364,11 +355,10 @@ class TestCalculation : public qor::test::WindowTest {
         Start();
         PrepareMarch();
         Check("RadioButton4");
-        const qor::LocaleSettings german = qor::LocaleSettingsOf("de_DE.UTF-8");
         const qor::LocaleSettings plain = qor::LocaleSettingsOf("C");
-        QVERIFY(!(german == plain));
-        const qor::DateTime departure = qor::ReadDateTime("15.12.2036 10:00:00", german);
-        const qor::DateTime arrival = qor::ReadDateTime("15.12.2036 10:45:00", german);
+        QVERIFY(!(qor::test::German() == plain));
+        const qor::DateTime departure = qor::test::At("15.12.2021 10:00:00");
+        const qor::DateTime arrival = qor::test::At("15.12.2021 10:45:00");
         qputenv("LC_ALL", "C");
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(form_.get(), &change);
@@ -376,7 +366,7 @@ class TestCalculation : public qor::test::WindowTest {
         Set("Edit9", QString::fromStdString(qor::DateTimeText(departure, plain)));
         Click("Button3");
         QCOMPARE(Text("Edit10"), QString::fromStdString(qor::DateTimeText(arrival, plain)));
-        QVERIFY(Text("Edit10") != "15.12.2036 10:45:00");
+        QVERIFY(Text("Edit10") != "15.12.2021 10:45:00");
     }
 };
 

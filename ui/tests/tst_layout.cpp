@@ -316,11 +316,11 @@ class TestLayout : public qor::test::WindowTest {
         press(Qt::Key_Space);
         press(Qt::Key_Tab);
         QCOMPARE(focused(), "Edit6");
-        type("15.12.2036 10:00:00");  // replaces the selected sample text
+        type("15.12.2021 10:00:00");  // replaces the selected sample text
         press(Qt::Key_Tab, 2);
         QCOMPARE(focused(), "Button2");
         press(Qt::Key_Space);
-        QCOMPARE(Text("Edit8"), "15.12.2036 09:15:00");
+        QCOMPARE(Text("Edit8"), "15.12.2021 09:15:00");
 
         // The departure group: the arrows move to "um", Space checks it; once the
         // focus has left the group, Shift+Tab comes back to the checked option.
@@ -337,15 +337,15 @@ class TestLayout : public qor::test::WindowTest {
         QVERIFY(W<QRadioButton>("RadioButton4")->isChecked());
         press(Qt::Key_Tab);
         QCOMPARE(focused(), "Edit9");
-        type("15.12.2036 10:00:00");
+        type("15.12.2021 10:00:00");
         press(Qt::Key_Backtab);
         QCOMPARE(focused(), "RadioButton4");
         press(Qt::Key_Tab, 2);
         QCOMPARE(focused(), "Button3");
         press(Qt::Key_Space);
-        QCOMPARE(Text("Edit10"), "15.12.2036 10:45:00");
+        QCOMPARE(Text("Edit10"), "15.12.2021 10:45:00");
         QCOMPARE(Report().value(4), "Benötigte Zeit für den Weg: 0:0:45:0");
-        QCOMPARE(Report().value(7), "Ankunft: 15.12.2036 10:45:00");
+        QCOMPARE(Report().value(7), "Ankunft: 15.12.2021 10:45:00");
     }
 
     // Each field is read out by its own name; a label that names a field is its buddy.
@@ -429,7 +429,7 @@ class TestLayout : public qor::test::WindowTest {
         QFETCH(QString, field);
         Start();
         auto *widget = W<QWidget>(qPrintable(field));
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) edit->setText("15.12.2036 09:15:00");
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) edit->setText("15.12.2021 09:15:00");
         ShowPage(widget);
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QVERIFY(!widget->isEnabled());

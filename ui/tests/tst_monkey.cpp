@@ -221,12 +221,12 @@ const std::vector<QString> kCoordinates = {
 };
 const std::vector<QString> kLevels = {"0", "1", "2", "3", "5", "-1", "10", "100", "", "x"};
 const std::vector<QString> kDates = {
-    "15.12.2036 10:00:00", "01.01.2001 10:00:00",
+    "15.12.2021 10:00:00", "01.01.2001 10:00:00",
     "31.12.9999 23:59:59", "01.01.0001",
     "29.02.2024 12:00",    "10:00",
     "dd.mm.yyyy hh:mm:ss", "24:00:00",
     "32.13.2000",          "1.1.30 0:0:1",
-    "15.12.2036",          "",
+    "15.12.2021",          "",
 };
 const std::vector<QString> kDurations = {
     "01:30:00", "00:00:00", "99:99:99", "-1:00:00", "hh:mm:ss", "1:30:00",
@@ -711,7 +711,7 @@ class TestMonkey : public qor::test::WindowTest {
                 W<QCheckBox>(QStringLiteral("CheckBox%1").arg(random_->Below(15) + 1)),
                 Qt::LeftButton);
         }
-        static const std::vector<QString> dates = {"15.12.2036 10:00:00", "01.01.2001 10:00:00",
+        static const std::vector<QString> dates = {"15.12.2021 10:00:00", "01.01.2001 10:00:00",
                                                    "31.12.9999 23:59:59", "02.01.0001 00:00:00"};
         static const std::vector<QString> durations = {"01:30:00", "00:10:00", "00:00:00",
                                                        "99:59:59"};

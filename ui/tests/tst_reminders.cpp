@@ -9,24 +9,12 @@
 
 #include "calc/reminders.h"
 #include "runtime/datetime.h"
-#include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/Unit1.h"
 #include "ui/reminder_tray.h"
 #include "ui/tests/window_test.h"
 
-namespace {
-
-qor::LocaleSettings German() {
-    return qor::LocaleSettingsOf("de_DE.UTF-8");
-}
-
-// A date-time text of the German locale as a DateTime.
-qor::DateTime At(const char *germanText) {
-    return qor::ReadDateTime(germanText, German());
-}
-
-}  // namespace
+using qor::test::German;
 
 class TestReminders : public qor::test::WindowTest {
     Q_OBJECT
@@ -42,11 +30,11 @@ class TestReminders : public qor::test::WindowTest {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("kept");
         // clang-format off
-        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2036 10:00:00" << "Button2" << true;
+        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2021 10:00:00" << "Button2" << true;
         QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true;
         QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false;
         QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false;
-        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2036 10:00:00" << "Button3" << true;
+        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2021 10:00:00" << "Button3" << true;
         QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false;
         QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true;
         // clang-format on
@@ -78,7 +66,7 @@ class TestReminders : public qor::test::WindowTest {
         PrepareMarch();
         const auto calculate = [this](const char *radio, const char *field, const char *button) {
             Check(radio);
-            Set(field, "15.12.2036 10:00:00");
+            Set(field, "15.12.2021 10:00:00");
             Click(button);
         };
         calculate("RadioButton4", "Edit9", "Button3");  // departs 10:00
@@ -88,9 +76,9 @@ class TestReminders : public qor::test::WindowTest {
         Set("Edit4", "18");
         calculate("RadioButton1", "Edit6", "Button2");  // 10 fields: departs 08:30
         QCOMPARE(MenuEntries(), (QStringList{
-                                    "15.12.2036 08:30:00: 10:10 → 16:18",
-                                    "15.12.2036 09:15:00: 10:10 → 13:14",
-                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "15.12.2021 08:30:00: 10:10 → 16:18",
+                                    "15.12.2021 09:15:00: 10:10 → 13:14",
+                                    "15.12.2021 10:00:00: 10:10 → 13:14",
                                     "",
                                     "Alle Erinnerungen entfernen",
                                 }));
@@ -100,8 +88,8 @@ class TestReminders : public qor::test::WindowTest {
         QCOMPARE(second->actions()[0]->text(), "Erinnerung entfernen");
         second->actions()[0]->trigger();
         QCOMPARE(MenuEntries(), (QStringList{
-                                    "15.12.2036 08:30:00: 10:10 → 16:18",
-                                    "15.12.2036 10:00:00: 10:10 → 13:14",
+                                    "15.12.2021 08:30:00: 10:10 → 16:18",
+                                    "15.12.2021 10:00:00: 10:10 → 13:14",
                                     "",
                                     "Alle Erinnerungen entfernen",
                                 }));
@@ -114,23 +102,22 @@ class TestReminders : public qor::test::WindowTest {
     void remindersNotifyByTheClock() {
         Start();
         PrepareMarch();
-        qor::DateTime now = At("15.12.2036 09:00:00");
-        Reminders()->SetClock([&now] { return now; });
+        SetNow("15.12.2021 09:00:00");
         ArriveAtTen();  // departs 09:15
         QSignalSpy spy(Reminders(), &ReminderTray::notified);
         const struct {
             const char *clock;
             QString text;  // empty: none
         } looks[] = {
-            {"15.12.2036 09:13:59", ""},
-            {"15.12.2036 09:14:00", "Abmarsch in 1 Minute"},
-            {"15.12.2036 09:14:30", ""},
-            {"15.12.2036 08:00:00", ""},  // clock put back: no second warning
-            {"15.12.2036 09:15:00", "Jetzt abmarschieren"},
-            {"15.12.2036 09:20:00", ""},
+            {"15.12.2021 09:13:59", ""},
+            {"15.12.2021 09:14:00", "Abmarsch in 1 Minute"},
+            {"15.12.2021 09:14:30", ""},
+            {"15.12.2021 08:00:00", ""},  // clock put back: no second warning
+            {"15.12.2021 09:15:00", "Jetzt abmarschieren"},
+            {"15.12.2021 09:20:00", ""},
         };
         for (const auto &look : looks) {
-            now = At(look.clock);
+            SetNow(look.clock);
             Reminders()->Check();
             if (look.text.isEmpty()) {
                 QVERIFY2(spy.isEmpty(), look.clock);
@@ -140,7 +127,7 @@ class TestReminders : public qor::test::WindowTest {
             const QList<QVariant> notice = spy.takeFirst();
             QCOMPARE(notice[0].toString(), qor::ApplicationTitle());
             QCOMPARE(notice[1].toString(),
-                     look.text + "\nStart: 10:10, Ziel: 13:14\nAbmarsch: 15.12.2036 09:15:00");
+                     look.text + "\nStart: 10:10, Ziel: 13:14\nAbmarsch: 15.12.2021 09:15:00");
         }
         QCOMPARE(Reminders()->Pending().size(), 0u);
         QCOMPARE(MenuEntries(), QStringList());
@@ -150,11 +137,10 @@ class TestReminders : public qor::test::WindowTest {
     void remindersLookAtTheClockByThemselves() {
         Start();
         PrepareMarch();
-        qor::DateTime now = At("15.12.2036 09:00:00");
-        Reminders()->SetClock([&now] { return now; });
+        SetNow("15.12.2021 09:00:00");
         ArriveAtTen();
         QSignalSpy spy(Reminders(), &ReminderTray::notified);
-        now = At("15.12.2036 12:00:00");  // the machine slept past the departure
+        SetNow("15.12.2021 12:00:00");  // the machine slept past the departure
         QTRY_COMPARE(spy.size(), 1);
         QVERIFY(spy[0][1].toString().startsWith("Jetzt abmarschieren\n"));
     }

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "places/settings_file.h"
+#include "runtime/process_locale.h"
 #include "ui/reminder_tray.h"
 
 namespace qor::test {
@@ -54,6 +55,14 @@ QStringList Rows(const QAbstractItemModel *model) {
         rows << model->data(model->index(row, 0)).toString();
     }
     return rows;
+}
+
+qor::LocaleSettings German() {
+    return qor::LocaleSettingsOf("de_DE.UTF-8");
+}
+
+qor::DateTime At(const char *germanText) {
+    return qor::ReadDateTime(germanText, German(), 2000);
 }
 
 QStringList Lines(const QPlainTextEdit *memo) {
@@ -107,6 +116,7 @@ void DialogAnswerer::Answer() {
 // ---- WindowTest -------------------------------------------------------------
 
 void WindowTest::init() {
+    now_ = At(kStartTime);
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -135,8 +145,12 @@ void WindowTest::Start(std::optional<QByteArray> settings) {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(*settings), settings->size());
     }
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>([this] { return now_; });
     form_->show();
+}
+
+void WindowTest::SetNow(const char *germanText) {
+    now_ = At(germanText);
 }
 
 QByteArray WindowTest::StopAndReadFile() {
@@ -244,7 +258,7 @@ void WindowTest::PrepareMarch(const QString &targetX, const QString &targetY) {
 
 void WindowTest::ArriveAtTen() {
     Check("RadioButton1");
-    Set("Edit6", "15.12.2036 10:00:00");
+    Set("Edit6", "15.12.2021 10:00:00");
     Click("Button2");
 }
 

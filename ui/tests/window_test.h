@@ -1,8 +1,8 @@
 #pragma once
 // What every test of the main window shares: a fixed platform and locale, a
-// temporary working directory for the settings file, one answerer for the
-// modal boxes, finding controls by object name, rows of lists, and switching
-// pages.
+// clock that the test sets, a temporary working directory for the settings
+// file, one answerer for the modal boxes, finding controls by object name,
+// rows of lists, and switching pages.
 //
 // A test class derives from WindowTest, which sets up and tears down each
 // test function in its init() and cleanup(), and ends its file with
@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+#include "runtime/datetime.h"
+#include "runtime/locale_settings.h"
 #include "ui/Unit1.h"
 
 class QAbstractItemModel;
@@ -40,6 +42,16 @@ extern const QString kSettingsFile;
 // Offscreen platform and German locale, so texts and dates are the same on
 // every machine. Called before the application object exists.
 void UseFixedPlatformAndLocale();
+
+// The time of the window's clock at the start of each test. It lies in the
+// past on purpose: a window that read the wall clock instead would find every
+// departure of the tests too late.
+inline constexpr const char *kStartTime = "15.12.2021 08:00:00";
+
+// The German locale that UseFixedPlatformAndLocale sets, and a whole date and
+// time in it ("15.12.2021 09:15:00") as a DateTime.
+qor::LocaleSettings German();
+qor::DateTime At(const char *germanText);
 
 // The display texts of a model's rows.
 QStringList Rows(const QAbstractItemModel *model);
@@ -96,6 +108,9 @@ class WindowTest : public QObject {
     // Closes the boxes from now on with closer.
     void UseCloser(DialogAnswerer::Closer closer);
 
+    // Sets the window's clock; it stays there until set again.
+    void SetNow(const char *germanText);
+
     // Writes the settings file (unless there is no content) and opens the window.
     void Start(std::optional<QByteArray> settings = std::nullopt);
     // Closes the window and reads what it saved; "<no file>" without a file.
@@ -142,7 +157,7 @@ class WindowTest : public QObject {
 
     // A 45-minute march: "Pikeniere" (9 min/field) over 5 fields.
     void PrepareMarch(const QString &targetX = "13", const QString &targetY = "14");
-    // Asks when to leave to arrive at 15.12.2036 10:00:00; the march of
+    // Asks when to leave to arrive at 15.12.2021 10:00:00; the march of
     // PrepareMarch departs at 09:15.
     void ArriveAtTen();
 
@@ -152,6 +167,7 @@ class WindowTest : public QObject {
   private:
     [[noreturn]] static void ControlMissing(const QString &name);
 
+    qor::DateTime now_ = 0;
     std::unique_ptr<QTemporaryDir> dir_;
     QString oldDir_;
 };
