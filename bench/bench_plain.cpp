@@ -34,12 +34,14 @@ class BenchPage : public qor::MarchPage {
     qor::DateTime Now() override { return 46371.5; }
 };
 
+// Mode an_um.
 void BM_CalculateMarch(benchmark::State &state) {
     BenchPage page;
     qor::LocaleSettings locale;
     for (auto _ : state) {
         qor::DateTime value = 46372.25;
-        benchmark::DoNotOptimize(qor::CalculateMarch(page, "an_um", value, locale));
+        benchmark::DoNotOptimize(
+            qor::CalculateMarch(page, qor::MarchMode::ArriveAt, value, locale));
         benchmark::DoNotOptimize(value);
     }
 }

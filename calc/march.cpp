@@ -9,8 +9,20 @@
 
 namespace qor {
 
-MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime &value,
-                            const LocaleSettings &locale) {
+namespace {
+
+// Two coordinate texts as the report, the recent targets and the reminders show them.
+std::string Coordinates(const std::string &x, const std::string &y) {
+    return x + ":" + y;
+}
+
+struct March {
+    MarchOutcome outcome = MarchOutcome::Done;
+    std::string start;  // "x:y" of the fields' texts
+    std::string target;
+};
+
+March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings &locale) {
     page.ClearReport();
 
     UpgradeLevels levels;
@@ -32,8 +44,11 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     const std::int32_t targetY = ReadWholeNumber(targetYText);
     const double distance = RouteDistance(startX, startY, targetX, targetY);
 
-    page.AppendReportLine("Startkoordinaten: " + startXText + ":" + startYText);
-    page.AppendReportLine("Zielkoordinaten: " + targetXText + ":" + targetYText);
+    March march;
+    march.start = Coordinates(startXText, startYText);
+    march.target = Coordinates(targetXText, targetYText);
+    page.AppendReportLine("Startkoordinaten: " + march.start);
+    page.AppendReportLine("Zielkoordinaten: " + march.target);
     page.AppendReportLine("Zurückzulegender Weg: " +
                           DecimalText(static_cast<long double>(ShownDistance(distance)), locale) +
                           " Felder");
@@ -47,33 +62,40 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
     // within the years 1 to 9999 and the longest route at the slowest pace is
     // about two billion days. A result beyond year 9999 is refused where it is
     // shown.
-    MarchOutcome outcome = MarchOutcome::Done;
     const auto tooLate = [&] {
         page.ShowNotice(kTooLate);
-        outcome = MarchOutcome::TooLate;
+        march.outcome = MarchOutcome::TooLate;
     };
-    if (modeKey == "an_um") {
-        const DateTime now = page.Now();
-        const DateTime departure = SubtractDuration(value, travel);
-        if (IsLater(departure, now)) {
-            value = departure;
-        } else {
-            tooLate();
-        }
-    } else if (modeKey == "an_in") {
-        if (value - travel > 0) {
+    switch (mode) {
+        case MarchMode::ArriveAt: {
             const DateTime now = page.Now();
-            value = SubtractDuration(AddDuration(now, value), travel);
-        } else {
-            tooLate();
+            const DateTime departure = SubtractDuration(value, travel);
+            if (IsLater(departure, now)) {
+                value = departure;
+            } else {
+                tooLate();
+            }
+            break;
         }
-    } else if (modeKey == "ab_now") {
-        value = AddDuration(page.Now(), travel);
-    } else if (modeKey == "ab_um") {
-        value = AddDuration(value, travel);
-    } else if (modeKey == "ab_in") {
-        const DateTime now = page.Now();
-        value = AddDuration(AddDuration(now, value), travel);
+        case MarchMode::ArriveIn:
+            if (value - travel > 0) {
+                const DateTime now = page.Now();
+                value = SubtractDuration(AddDuration(now, value), travel);
+            } else {
+                tooLate();
+            }
+            break;
+        case MarchMode::DepartNow:
+            value = AddDuration(page.Now(), travel);
+            break;
+        case MarchMode::DepartAt:
+            value = AddDuration(value, travel);
+            break;
+        case MarchMode::DepartIn: {
+            const DateTime now = page.Now();
+            value = AddDuration(AddDuration(now, value), travel);
+            break;
+        }
     }
 
     page.AppendReportLine("Benötigte Zeit für den Weg: " + WholeNumberText(travelTime.days) + ":" +
@@ -81,11 +103,9 @@ MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime 
                           WholeNumberText(travelTime.minutes) + ":" +
                           WholeNumberText(travelTime.seconds));
 
-    page.RecordTarget(targetXText + ":" + targetYText);
-    return outcome;
+    page.RecordTarget(march.target);
+    return march;
 }
-
-namespace {
 
 // The result field, then report lines 6 to 8.
 void CloseReport(MarchPage &page, const MarchTimes &times, DateTime result,
@@ -99,48 +119,57 @@ void CloseReport(MarchPage &page, const MarchTimes &times, DateTime result,
 
 }  // namespace
 
-MarchTimes CalculateDeparture(MarchPage &page, ArrivalTiming timing, DateTime input,
-                              const LocaleSettings &locale) {
-    MarchTimes times;
-    DateTime value = input;
-    switch (timing) {
-        case ArrivalTiming::At:
-            times.arrival = input;
-            times.outcome = CalculateMarch(page, "an_um", value, locale);
-            break;
-        case ArrivalTiming::In:
-            times.arrival = AddDuration(page.Now(), input);
-            times.outcome = CalculateMarch(page, "an_in", value, locale);
-            break;
-    }
-    times.departure = value;
-    CloseReport(page, times, value, locale);
-    return times;
+MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,
+                            const LocaleSettings &locale) {
+    return Run(page, mode, value, locale).outcome;
 }
 
-MarchTimes CalculateArrival(MarchPage &page, DepartureTiming timing, DateTime input,
-                            const LocaleSettings &locale) {
-    MarchTimes times;
-    DateTime value = 0;
-    switch (timing) {
-        case DepartureTiming::Now:
-            times.departure = page.Now();
-            value = times.departure;
-            times.outcome = CalculateMarch(page, "ab_now", value, locale);
-            break;
-        case DepartureTiming::At:
-            times.departure = input;
-            value = input;
-            times.outcome = CalculateMarch(page, "ab_um", value, locale);
-            break;
-        case DepartureTiming::In:
-            times.departure = AddDuration(page.Now(), input);
-            value = input;
-            times.outcome = CalculateMarch(page, "ab_in", value, locale);
+DateTime ReadMarchInput(MarchMode mode, std::string_view text, const LocaleSettings &locale,
+                        int currentYear) {
+    switch (mode) {
+        case MarchMode::ArriveIn:
+            return ReadFixedPlaceDuration(text);
+        case MarchMode::DepartNow:
+            return 0;
+        case MarchMode::ArriveAt:
+        case MarchMode::DepartAt:
+        case MarchMode::DepartIn:
             break;
     }
-    times.arrival = value;
+    return ReadDateTime(text, locale, currentYear);
+}
+
+MarchTimes CalculateTimes(MarchPage &page, MarchMode mode, DateTime input,
+                          const LocaleSettings &locale) {
+    MarchTimes times;
+    DateTime value = input;
+    // The end of the march that the option gives, read before the calculation.
+    switch (mode) {
+        case MarchMode::ArriveAt:
+            times.arrival = input;
+            break;
+        case MarchMode::ArriveIn:
+            times.arrival = AddDuration(page.Now(), input);
+            break;
+        case MarchMode::DepartNow:
+            times.departure = page.Now();
+            value = times.departure;
+            break;
+        case MarchMode::DepartAt:
+            times.departure = input;
+            break;
+        case MarchMode::DepartIn:
+            times.departure = AddDuration(page.Now(), input);
+            break;
+    }
+    const March march = Run(page, mode, value, locale);
+    times.outcome = march.outcome;
+    const bool arrivalGiven = mode == MarchMode::ArriveAt || mode == MarchMode::ArriveIn;
+    (arrivalGiven ? times.departure : times.arrival) = value;
     CloseReport(page, times, value, locale);
+    if (mode != MarchMode::DepartNow && times.outcome == MarchOutcome::Done) {
+        times.reminder = DepartureReminder{march.start, march.target, times.departure};
+    }
     return times;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One march calculation: the army pace, the route, the timing mode and the report.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,40 +29,61 @@ class MarchPage {
     virtual DateTime Now() = 0;                            // read afresh at each call
 };
 
+// The timing options of the two groups. The comment gives each mode's key, the
+// name that tests and benchmark figures use for it.
+enum class MarchMode {
+    // "Ankunft - > Abmarsch": the departure for a wished arrival.
+    ArriveAt,  // an_um: at a date and time
+    ArriveIn,  // an_in: in a duration from now
+    // "Abmarsch - > Ankunft": the arrival for a departure.
+    DepartNow,  // ab_now: "jetzt"
+    DepartAt,   // ab_um: at a date and time
+    DepartIn,   // ab_in: in a duration from now
+};
+
 enum class MarchOutcome {
-    Done,     // value moved by the travel time as the mode demands (or unknown key)
+    Done,     // value moved by the travel time as the mode demands
     TooLate,  // the notice was shown; value is unchanged and must not be shown as a result
 };
 
 inline constexpr const char *kTooLate = "Die Truppen können nicht mehr rechtzeitig ankommen!";
 
 // Report lines 1 to 5, the value moved by the travel time and the target recorded.
-// modeKey is one of "an_um", "an_in", "ab_now", "ab_um", "ab_in".
-MarchOutcome CalculateMarch(MarchPage &page, std::string_view modeKey, DateTime &value,
+MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,
                             const LocaleSettings &locale);
 
-// The options of the group "Ankunft - > Abmarsch": the wished arrival "um" a
-// date and time, or "in" a duration from now.
-enum class ArrivalTiming { At, In };
-// The options of the group "Abmarsch - > Ankunft": departure "jetzt", "um" a
-// date and time, or "in" a duration from now.
-enum class DepartureTiming { Now, At, In };
+// Reads the text of the option's input field as the mode takes it: the
+// duration of ArriveIn by fixed places (ReadFixedPlaceDuration), the others as
+// a date-time text (the delay of DepartIn too, as a time of day) in which a
+// date without a year falls in currentYear. DepartNow has no input: 0.
+DateTime ReadMarchInput(MarchMode mode, std::string_view text, const LocaleSettings &locale,
+                        int currentYear);
+
+// A departure the user is to be reminded of, with the start and the target as
+// "x:y" of the fields' texts.
+struct DepartureReminder {
+    std::string start;
+    std::string target;
+    DateTime departure = 0;
+};
 
 struct MarchTimes {
     MarchOutcome outcome = MarchOutcome::Done;
     DateTime departure = 0;  // when too late: what came in, shown nowhere
     DateTime arrival = 0;
+    // Every departure given or worked out, except "jetzt" and one that is too
+    // late. (A departure that has passed is left out by the reminders.)
+    std::optional<DepartureReminder> reminder;
 };
 
-// A whole calculation of one timing group: CalculateMarch, then the result
+// A whole calculation of one timing option: CalculateMarch, then the result
 // (the departure or the arrival) in the result field and the report's closing
 // lines 6 to 8: the current time, the departure and the arrival. When the army
 // can no longer arrive in time, the result field is emptied and the departure
-// line left out. input is the option's date-time or duration; it is not looked
-// at for DepartureTiming::Now. A failure stops the calculation where it occurs.
-MarchTimes CalculateDeparture(MarchPage &page, ArrivalTiming timing, DateTime input,
-                              const LocaleSettings &locale);
-MarchTimes CalculateArrival(MarchPage &page, DepartureTiming timing, DateTime input,
-                            const LocaleSettings &locale);
+// line left out. input is the option's date-time or duration (ReadMarchInput);
+// it is not looked at for DepartNow. A failure stops the calculation where it
+// occurs.
+MarchTimes CalculateTimes(MarchPage &page, MarchMode mode, DateTime input,
+                          const LocaleSettings &locale);
 
 }  // namespace qor

@@ -5,21 +5,21 @@
 namespace qor {
 
 const std::array<TroopKind, kTroopCount> kTroopTable = {{
-    {"CheckBox1", "Pikeniere (9min/Feld - upgrade)", 9, UpgradeClass::Foot},
-    {"CheckBox2", "Schildträger (11,25min/Feld - upgrade)", 11.25, UpgradeClass::Foot},
-    {"CheckBox3", "Schwertkämpfer (9min/Feld - upgrade)", 9, UpgradeClass::Foot},
-    {"CheckBox4", "Berserker (11,25min/Feld - upgrade)", 11.25, UpgradeClass::Foot},
-    {"CheckBox5", "Kundschafter (4,5min/Feld - upgrade)", 4.5, UpgradeClass::Horses},
-    {"CheckBox6", "Packesel (4,5min/Feld - upgrade)", 4.5, UpgradeClass::Horses},
-    {"CheckBox7", "berittene Kämpfer (5,25min/Feld - upgrade)", 5.25, UpgradeClass::Horses},
-    {"CheckBox8", "Ritter (6min/Feld - upgrade)", 6, UpgradeClass::Horses},
-    {"CheckBox9", "Schwere Kavallerie (7,5min/Feld - upgrade)", 7.5, UpgradeClass::Horses},
-    {"CheckBox10", "Tribok (18min/Feld - upgrade)", 18, UpgradeClass::Wheels},
-    {"CheckBox11", "Belagerungsturm (18.75min/Feld - upgrade)", 18.75, UpgradeClass::Wheels},
-    {"CheckBox12", "Transportschiff (5.25min/Feld - upgrade)", 5.25, UpgradeClass::Wheels},
-    {"CheckBox13", "Siedlungstruppe (22.5min/Feld - upgrade)", 22.5, UpgradeClass::Foot},
-    {"CheckBox14", "Missionar (22.5min/Feld - upgrade)", 22.5, UpgradeClass::None},
-    {"CheckBox15", "Heerführer (4.5min/Feld - upgrade)", 4.5, UpgradeClass::Foot},
+    {9, UpgradeClass::Foot},        // Pikeniere
+    {11.25, UpgradeClass::Foot},    // Schildträger
+    {9, UpgradeClass::Foot},        // Schwertkämpfer
+    {11.25, UpgradeClass::Foot},    // Berserker
+    {4.5, UpgradeClass::Horses},    // Kundschafter
+    {4.5, UpgradeClass::Horses},    // Packesel
+    {5.25, UpgradeClass::Horses},   // berittene Kämpfer
+    {6, UpgradeClass::Horses},      // Ritter
+    {7.5, UpgradeClass::Horses},    // Schwere Kavallerie
+    {18, UpgradeClass::Wheels},     // Tribok
+    {18.75, UpgradeClass::Wheels},  // Belagerungsturm
+    {5.25, UpgradeClass::Wheels},   // Transportschiff
+    {22.5, UpgradeClass::Foot},     // Siedlungstruppe
+    {22.5, UpgradeClass::None},     // Missionar
+    {4.5, UpgradeClass::Foot},      // Heerführer
 }};
 
 namespace {

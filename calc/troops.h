@@ -14,10 +14,9 @@ struct UpgradeLevels {
     std::int32_t wheels = 0;
 };
 
+// A row of the troop table; the rows are in the order of the window's check boxes.
 struct TroopKind {
-    const char *checkBox;  // object name of its check box
-    const char *caption;   // the check box text (UTF-8)
-    double basePace;       // minutes per field at level 0
+    double basePace;  // minutes per field at level 0
     UpgradeClass upgrade;
 };
 

@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -22,7 +25,6 @@
 #include "places/recent_targets.h"
 #include "places/settings_file.h"
 #include "runtime/datetime.h"
-#include "runtime/failure.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "runtime/save_guard.h"
@@ -141,10 +143,9 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
         memo->document()->setDocumentMargin(2);
     }
 
-    for (std::size_t row = 0; row < qor::kTroopTable.size(); ++row) {
-        troopBoxes_[row] = findChild<QCheckBox *>(QLatin1String(qor::kTroopTable[row].checkBox));
-        Q_ASSERT_X(troopBoxes_[row] != nullptr, "TForm1", qor::kTroopTable[row].checkBox);
-    }
+    troopBoxes_ = {ui->CheckBox1,  ui->CheckBox2,  ui->CheckBox3,  ui->CheckBox4,  ui->CheckBox5,
+                   ui->CheckBox6,  ui->CheckBox7,  ui->CheckBox8,  ui->CheckBox9,  ui->CheckBox10,
+                   ui->CheckBox11, ui->CheckBox12, ui->CheckBox13, ui->CheckBox14, ui->CheckBox15};
 
     castles_ = new EntryListModel(this);
     targets_ = new EntryListModel(this);
@@ -310,50 +311,36 @@ void TForm1::FormDestroy() {
 // ---- Calculation page ------------------------------------------------------
 
 void TForm1::Button2Click() {
-    if (!ui->RadioButton1->isChecked() && !ui->RadioButton2->isChecked()) {
-        qor::ShowNotice(this, QString::fromUtf8(kChooseOption));
-        return;
-    }
-    Page page(*this, ui->Edit8);
-    qor::MarchTimes times;
-    if (ui->RadioButton1->isChecked()) {
-        const qor::DateTime arrival =
-            qor::ReadDateTime(ToStdString(ui->Edit6->text()), locale_, qor::YearOf(clock_()));
-        times = qor::CalculateDeparture(page, qor::ArrivalTiming::At, arrival, locale_);
-    } else {
-        const qor::DateTime duration = qor::ReadFixedPlaceDuration(ToStdString(ui->Edit7->text()));
-        times = qor::CalculateDeparture(page, qor::ArrivalTiming::In, duration, locale_);
-    }
-    if (times.outcome == qor::MarchOutcome::Done) RemindOfDeparture(times.departure);
+    CalculateGroup({{ui->RadioButton1, qor::MarchMode::ArriveAt, ui->Edit6},
+                    {ui->RadioButton2, qor::MarchMode::ArriveIn, ui->Edit7}},
+                   ui->Edit8);
 }
 
 void TForm1::Button3Click() {
-    if (!ui->RadioButton3->isChecked() && !ui->RadioButton4->isChecked() &&
-        !ui->RadioButton5->isChecked()) {
+    CalculateGroup({{ui->RadioButton3, qor::MarchMode::DepartNow, nullptr},
+                    {ui->RadioButton4, qor::MarchMode::DepartAt, ui->Edit9},
+                    {ui->RadioButton5, qor::MarchMode::DepartIn, ui->Edit11}},
+                   ui->Edit10);
+}
+
+// The checked option of the group is calculated; a departure to remind of is
+// kept until it is time to march.
+void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit *resultField) {
+    const auto checked = std::find_if(group.begin(), group.end(), [](const TimingOption &option) {
+        return option.button->isChecked();
+    });
+    if (checked == group.end()) {
         qor::ShowNotice(this, QString::fromUtf8(kChooseOption));
         return;
     }
-    Page page(*this, ui->Edit10);
-    qor::MarchTimes times;
-    if (ui->RadioButton3->isChecked()) {
-        times = qor::CalculateArrival(page, qor::DepartureTiming::Now, 0, locale_);
-    } else if (ui->RadioButton4->isChecked()) {
-        const qor::DateTime departure =
-            qor::ReadDateTime(ToStdString(ui->Edit9->text()), locale_, qor::YearOf(clock_()));
-        times = qor::CalculateArrival(page, qor::DepartureTiming::At, departure, locale_);
-    } else {
-        const qor::DateTime delay =
-            qor::ReadDateTime(ToStdString(ui->Edit11->text()), locale_, qor::YearOf(clock_()));
-        times = qor::CalculateArrival(page, qor::DepartureTiming::In, delay, locale_);
+    const std::string text = checked->input != nullptr ? ToStdString(checked->input->text()) : "";
+    const qor::DateTime input =
+        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_()));
+    Page page(*this, resultField);
+    const qor::MarchTimes times = qor::CalculateTimes(page, checked->mode, input, locale_);
+    if (const auto &reminder = times.reminder) {
+        reminders_->Add(reminder->start, reminder->target, reminder->departure);
     }
-    if (!ui->RadioButton3->isChecked()) RemindOfDeparture(times.departure);
-}
-
-// A departure still to come is remembered until it is time to march.
-void TForm1::RemindOfDeparture(qor::DateTime departure) {
-    reminders_->Add(ToStdString(ui->Edit1->text() + QLatin1Char(':') + ui->Edit2->text()),
-                    ToStdString(ui->Edit3->text() + QLatin1Char(':') + ui->Edit4->text()),
-                    departure);
 }
 
 void TForm1::ComboBox1Change() {
@@ -405,9 +392,7 @@ void TForm1::ListBox1Click() {
          {ui->Edit14, ui->Edit15, ui->Edit16, ui->Edit17, ui->Edit18, ui->Edit19}) {
         edit->clear();
     }
-    const int row = SelectedRow(ui->ListBox1);
-    if (row < 0) throw qor::Failure("Listenindex überschreitet das Maximum (-1)");
-    const qor::CastleFields castle = qor::SplitCastleEntry(castles_->at(row));
+    const qor::CastleFields castle = qor::SplitCastleEntry(castles_->at(SelectedRow(ui->ListBox1)));
     ui->Edit14->setText(ToQString(castle.x));
     ui->Edit15->setText(ToQString(castle.y));
     ui->Edit16->setText(ToQString(castle.name));

@@ -3,9 +3,11 @@
 
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "calc/march.h"
 #include "calc/troops.h"
 #include "places/file_system.h"
 #include "places/settings_file.h"
@@ -16,6 +18,8 @@
 class QCheckBox;
 class QComboBox;
 class QEvent;
+class QLineEdit;
+class QRadioButton;
 class QSortFilterProxyModel;
 class EntryListModel;
 class ReminderTray;
@@ -68,10 +72,16 @@ class TForm1 : public QWidget {
     void SelectFirst(QComboBox *chooser);
     void AppendRow(EntryListModel *model, std::string entry);
     std::string EditorEntry() const;  // the castle entry of the six editor fields
-    void RemindOfDeparture(qor::DateTime departure);
+    // A timing option: its radio button, its mode and its input field (none for "jetzt").
+    struct TimingOption {
+        QRadioButton *button;
+        qor::MarchMode mode;
+        QLineEdit *input;
+    };
+    void CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit *resultField);
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // in the troop table's order
+    std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // the troop table's rows
     EntryListModel *castles_ = nullptr;                       // ListBox1 and ComboBox1
     EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
     QSortFilterProxyModel *newestFirst_ = nullptr;            // ComboBox2

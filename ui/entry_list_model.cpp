@@ -1,7 +1,9 @@
 #include "ui/entry_list_model.h"
 
-#include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "runtime/failure.h"
 
 int EntryListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(entries_.size());
@@ -16,7 +18,7 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const {
 
 std::string_view EntryListModel::at(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) {
-        throw std::out_of_range("EntryListModel::at");
+        throw qor::Failure("Listenindex überschreitet das Maximum (" + std::to_string(row) + ")");
     }
     return entries_[static_cast<std::size_t>(row)];
 }

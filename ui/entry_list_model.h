@@ -16,6 +16,8 @@ class EntryListModel : public QAbstractListModel {
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     const qor::EntryList &entries() const { return entries_; }
+    // Fails with "Listenindex überschreitet das Maximum (<row>)" for a row
+    // outside the list, such as -1 for no selection.
     std::string_view at(int row) const;
 
     void assign(qor::EntryList entries);

@@ -17,6 +17,7 @@ namespace qor {
 namespace {
 
 using enum MarchField;
+using enum MarchMode;
 
 // A calculation page in memory. Every call that changes something or reads
 // the clock is also written to one event log, so the order can be checked.
@@ -67,7 +68,7 @@ class FakePage : public MarchPage {
 
 std::string MessageOf(FakePage &page, DateTime &value) {
     try {
-        CalculateMarch(page, "ab_um", value, LocaleSettings{});
+        CalculateMarch(page, DepartAt, value, LocaleSettings{});
     } catch (const Failure &failure) {
         return failure.what();
     }
@@ -91,9 +92,10 @@ constexpr DateTime k29Dec1899At1715 = -1 - 1035 / 1440.0;
 constexpr DateTime k29Dec1899At2330 = -1 - 1410 / 1440.0;
 constexpr DateTime k30Dec1899At0015 = 15 / 1440.0;
 
+// The rows are named by the mode's key.
 struct ModeCase {
     const char *name;
-    const char *key;
+    MarchMode mode;
     DateTime in;
     DateTime out;
     MarchOutcome outcome;
@@ -114,7 +116,7 @@ TEST_P(Modes, MoveTheValueByTheTravelTime) {
     page.clock = {c.now};
     DateTime value = c.in;
 
-    const MarchOutcome outcome = CalculateMarch(page, c.key, value, LocaleSettings{});
+    const MarchOutcome outcome = CalculateMarch(page, c.mode, value, LocaleSettings{});
 
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(value, c.out);
@@ -129,46 +131,43 @@ TEST_P(Modes, MoveTheValueByTheTravelTime) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Modes,
     testing::Values(
-        ModeCase{"an_um_in_time", "an_um", kNow + 1, kNow + 1 - kTravel, MarchOutcome::Done, 1},
-        ModeCase{"an_um_exactly_one_travel_time_ahead", "an_um", kNow + kTravel, kNow + kTravel,
+        ModeCase{"an_um_in_time", ArriveAt, kNow + 1, kNow + 1 - kTravel, MarchOutcome::Done, 1},
+        ModeCase{"an_um_exactly_one_travel_time_ahead", ArriveAt, kNow + kTravel, kNow + kTravel,
                  MarchOutcome::TooLate, 1},
-        ModeCase{"an_um_in_the_past", "an_um", kNow - 1, kNow - 1, MarchOutcome::TooLate, 1},
-        ModeCase{"an_in_in_time", "an_in", 0.5, kNow + 0.5 - kTravel, MarchOutcome::Done, 1},
-        ModeCase{"an_in_equal_to_travel", "an_in", kTravel, kTravel, MarchOutcome::TooLate, 0},
-        ModeCase{"an_in_shorter_than_travel", "an_in", 0.01, 0.01, MarchOutcome::TooLate, 0},
-        ModeCase{"ab_now_ignores_value", "ab_now", 123, kNow + kTravel, MarchOutcome::Done, 1},
-        ModeCase{"ab_um", "ab_um", 44000.25, 44000.25 + kTravel, MarchOutcome::Done, 0},
-        ModeCase{"ab_in", "ab_in", 0.25, kNow + 0.25 + kTravel, MarchOutcome::Done, 1},
+        ModeCase{"an_um_in_the_past", ArriveAt, kNow - 1, kNow - 1, MarchOutcome::TooLate, 1},
+        ModeCase{"an_in_in_time", ArriveIn, 0.5, kNow + 0.5 - kTravel, MarchOutcome::Done, 1},
+        ModeCase{"an_in_equal_to_travel", ArriveIn, kTravel, kTravel, MarchOutcome::TooLate, 0},
+        ModeCase{"an_in_shorter_than_travel", ArriveIn, 0.01, 0.01, MarchOutcome::TooLate, 0},
+        ModeCase{"ab_now_ignores_value", DepartNow, 123, kNow + kTravel, MarchOutcome::Done, 1},
+        ModeCase{"ab_um", DepartAt, 44000.25, 44000.25 + kTravel, MarchOutcome::Done, 0},
+        ModeCase{"ab_in", DepartIn, 0.25, kNow + 0.25 + kTravel, MarchOutcome::Done, 1},
         // Before the epoch a value's fraction counts back from its day: the
         // time of day still moves the way the mode demands.
-        ModeCase{"an_um_before_the_epoch", "an_um", k29Dec1899At0645, k29Dec1899At0600,
+        ModeCase{"an_um_before_the_epoch", ArriveAt, k29Dec1899At0645, k29Dec1899At0600,
                  MarchOutcome::Done, 1, k27Dec1899},
-        ModeCase{"an_um_across_the_epoch", "an_um", k30Dec1899At0015, k29Dec1899At2330,
+        ModeCase{"an_um_across_the_epoch", ArriveAt, k30Dec1899At0015, k29Dec1899At2330,
                  MarchOutcome::Done, 1, k27Dec1899},
-        ModeCase{"an_um_before_the_epoch_just_in_time", "an_um", k29Dec1899At0800, k29Dec1899At0715,
-                 MarchOutcome::Done, 1, k29Dec1899At0700},
-        ModeCase{"an_um_before_the_epoch_too_late", "an_um", k29Dec1899At0730, k29Dec1899At0730,
+        ModeCase{"an_um_before_the_epoch_just_in_time", ArriveAt, k29Dec1899At0800,
+                 k29Dec1899At0715, MarchOutcome::Done, 1, k29Dec1899At0700},
+        ModeCase{"an_um_before_the_epoch_too_late", ArriveAt, k29Dec1899At0730, k29Dec1899At0730,
                  MarchOutcome::TooLate, 1, k29Dec1899At0700},
-        ModeCase{"an_in_before_the_epoch", "an_in", 0.5, k29Dec1899At1715, MarchOutcome::Done, 1,
+        ModeCase{"an_in_before_the_epoch", ArriveIn, 0.5, k29Dec1899At1715, MarchOutcome::Done, 1,
                  k29Dec1899At0600},
-        ModeCase{"ab_now_before_the_epoch", "ab_now", 0, k29Dec1899At0645, MarchOutcome::Done, 1,
+        ModeCase{"ab_now_before_the_epoch", DepartNow, 0, k29Dec1899At0645, MarchOutcome::Done, 1,
                  k29Dec1899At0600},
-        ModeCase{"ab_um_before_the_epoch", "ab_um", k29Dec1899At0600, k29Dec1899At0645,
+        ModeCase{"ab_um_before_the_epoch", DepartAt, k29Dec1899At0600, k29Dec1899At0645,
                  MarchOutcome::Done, 0},
-        ModeCase{"ab_um_across_the_epoch", "ab_um", k29Dec1899At2330, k30Dec1899At0015,
+        ModeCase{"ab_um_across_the_epoch", DepartAt, k29Dec1899At2330, k30Dec1899At0015,
                  MarchOutcome::Done, 0},
-        ModeCase{"ab_in_before_the_epoch", "ab_in", 0.25, k29Dec1899At1245, MarchOutcome::Done, 1,
-                 k29Dec1899At0600},
-        ModeCase{"unknown_upper_case", "AN_UM", 7, 7, MarchOutcome::Done, 0},
-        ModeCase{"unknown_trailing_blank", "ab_um ", 7, 7, MarchOutcome::Done, 0},
-        ModeCase{"unknown_empty", "", 7, 7, MarchOutcome::Done, 0}));
+        ModeCase{"ab_in_before_the_epoch", DepartIn, 0.25, k29Dec1899At1245, MarchOutcome::Done, 1,
+                 k29Dec1899At0600}));
 
 TEST(CalculateMarch, StepsRunInOrderAndTheTargetIsRecordedAfterTheNotice) {
     FakePage page;
     page.ticked[0] = true;
     page.clock = {kNow};
     DateTime value = kNow;  // arrival now: too late
-    CalculateMarch(page, "an_um", value, LocaleSettings{});
+    CalculateMarch(page, ArriveAt, value, LocaleSettings{});
     EXPECT_EQ(page.events, (std::vector<std::string>{"clear", "line", "line", "line", "line", "now",
                                                      "notice", "line", "target"}));
 }
@@ -179,11 +178,11 @@ TEST(CalculateMarch, TheClockIsReadAtTheMomentOfUse) {
     page.ticked[0] = true;
     page.clock = {kNow + 2};
     DateTime value = kNow + 1;
-    EXPECT_EQ(CalculateMarch(page, "an_um", value, LocaleSettings{}), MarchOutcome::TooLate);
+    EXPECT_EQ(CalculateMarch(page, ArriveAt, value, LocaleSettings{}), MarchOutcome::TooLate);
 
     page.clock = {kNow + 2};
     value = 0.25;
-    CalculateMarch(page, "ab_in", value, LocaleSettings{});
+    CalculateMarch(page, DepartIn, value, LocaleSettings{});
     EXPECT_EQ(value, kNow + 2 + 0.25 + kTravel);
 }
 
@@ -191,7 +190,7 @@ TEST(CalculateMarch, WithoutTroopsTheDepartureIsTheArrival) {
     FakePage page;
     page.clock = {kNow};
     DateTime value = 0;
-    EXPECT_EQ(CalculateMarch(page, "ab_now", value, LocaleSettings{}), MarchOutcome::Done);
+    EXPECT_EQ(CalculateMarch(page, DepartNow, value, LocaleSettings{}), MarchOutcome::Done);
     EXPECT_EQ(value, kNow);
     EXPECT_EQ(page.report[3], "Langsamste Einheit benötigt: 0min/Feld");
     EXPECT_EQ(page.report[4], "Benötigte Zeit für den Weg: 0:0:0:0");
@@ -221,7 +220,7 @@ TEST_P(Report, LinesAreExactToTheByte) {
     LocaleSettings locale;
     locale.decimalSeparator = c.decimalSeparator;
     DateTime value = 40000;
-    CalculateMarch(page, "ab_um", value, locale);
+    CalculateMarch(page, DepartAt, value, locale);
     EXPECT_EQ(page.report, c.lines);
     EXPECT_EQ(page.targets, std::vector<std::string>{c.target});
 }
@@ -345,23 +344,21 @@ constexpr DateTime kSecond = 1.0 / 86400;
 
 struct GroupCase {
     const char *name;
-    bool arrivalGroup;  // "Ankunft - > Abmarsch" rather than "Abmarsch - > Ankunft"
-    int option;         // ArrivalTiming or DepartureTiming
+    MarchMode mode;
     DateTime input;
     bool clockFirst;  // the option reads the clock before the calculation starts
-    MarchTimes times;
+    struct {
+        MarchOutcome outcome;
+        DateTime departure;
+        DateTime arrival;
+    } times;
+    bool reminded;  // the departure is to be reminded of
     std::string result;
     std::vector<std::string> closingLines;
 };
 
 void PrintTo(const GroupCase &c, std::ostream *os) {
     *os << c.name;
-}
-
-MarchTimes Calculate(FakePage &page, const GroupCase &c) {
-    return c.arrivalGroup
-               ? CalculateDeparture(page, static_cast<ArrivalTiming>(c.option), c.input, German())
-               : CalculateArrival(page, static_cast<DepartureTiming>(c.option), c.input, German());
 }
 
 class Groups : public testing::TestWithParam<GroupCase> {};
@@ -374,11 +371,17 @@ TEST_P(Groups, ShowTheResultThenTheClosingLines) {
     page.ticked[0] = true;  // 45 minutes
     page.clock = {kNow, kNow + kSecond, kNow + 2 * kSecond};
 
-    const MarchTimes times = Calculate(page, c);
+    const MarchTimes times = CalculateTimes(page, c.mode, c.input, German());
 
     EXPECT_EQ(times.outcome, c.times.outcome);
     EXPECT_EQ(times.departure, c.times.departure);
     EXPECT_EQ(times.arrival, c.times.arrival);
+    ASSERT_EQ(times.reminder.has_value(), c.reminded);
+    if (c.reminded) {
+        EXPECT_EQ(times.reminder->start, "0:0");
+        EXPECT_EQ(times.reminder->target, "3:4");
+        EXPECT_EQ(times.reminder->departure, c.times.departure);
+    }
     EXPECT_EQ(page.results, std::vector<std::string>{c.result});
     ASSERT_EQ(page.report.size(), 5 + c.closingLines.size());
     EXPECT_EQ(std::vector<std::string>(page.report.begin() + 5, page.report.end()), c.closingLines);
@@ -389,11 +392,6 @@ TEST_P(Groups, ShowTheResultThenTheClosingLines) {
               closing);
 }
 
-constexpr int kAt = static_cast<int>(ArrivalTiming::At);
-constexpr int kIn = static_cast<int>(ArrivalTiming::In);
-constexpr int kJetzt = static_cast<int>(DepartureTiming::Now);
-constexpr int kUm = static_cast<int>(DepartureTiming::At);
-constexpr int kDepartureIn = static_cast<int>(DepartureTiming::In);
 constexpr MarchOutcome kDone = MarchOutcome::Done;
 constexpr MarchOutcome kLate = MarchOutcome::TooLate;
 
@@ -402,36 +400,36 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Groups,
     testing::Values(
         // clang-format off
-        GroupCase{"arrival_um", true, kAt, kNow + 1, false,
-                  {kDone, kNow + 1 - kTravel, kNow + 1},
+        GroupCase{"arrival_um", ArriveAt, kNow + 1, false,
+                  {kDone, kNow + 1 - kTravel, kNow + 1}, true,
                   "16.03.2023 11:15:00",
                   {"Aktuelle Zeit: 15.03.2023 12:00:01", "Abmarsch: 16.03.2023 11:15:00",
                    "Ankunft: 16.03.2023 12:00:00"}},
-        GroupCase{"arrival_in", true, kIn, 0.0625, true,
-                  {kDone, kNow + kSecond + 0.0625 - kTravel, kNow + 0.0625},
+        GroupCase{"arrival_in", ArriveIn, 0.0625, true,
+                  {kDone, kNow + kSecond + 0.0625 - kTravel, kNow + 0.0625}, true,
                   "15.03.2023 12:45:01",
                   {"Aktuelle Zeit: 15.03.2023 12:00:02", "Abmarsch: 15.03.2023 12:45:01",
                    "Ankunft: 15.03.2023 13:30:00"}},
-        GroupCase{"arrival_um_too_late", true, kAt, kNow, false,
-                  {kLate, kNow, kNow},
+        GroupCase{"arrival_um_too_late", ArriveAt, kNow, false,
+                  {kLate, kNow, kNow}, false,
                   "",
                   {"Aktuelle Zeit: 15.03.2023 12:00:01", "Ankunft: 15.03.2023 12:00:00"}},
-        GroupCase{"arrival_in_too_late", true, kIn, 0.01, true,
-                  {kLate, 0.01, kNow + 0.01},
+        GroupCase{"arrival_in_too_late", ArriveIn, 0.01, true,
+                  {kLate, 0.01, kNow + 0.01}, false,
                   "",
                   {"Aktuelle Zeit: 15.03.2023 12:00:01", "Ankunft: 15.03.2023 12:14:24"}},
-        GroupCase{"departure_jetzt", false, kJetzt, 123, true,
-                  {kDone, kNow, kNow + kSecond + kTravel},
+        GroupCase{"departure_jetzt", DepartNow, 123, true,
+                  {kDone, kNow, kNow + kSecond + kTravel}, false,
                   "15.03.2023 12:45:01",
                   {"Aktuelle Zeit: 15.03.2023 12:00:02", "Abmarsch: 15.03.2023 12:00:00",
                    "Ankunft: 15.03.2023 12:45:01"}},
-        GroupCase{"departure_um", false, kUm, 44000.25, false,
-                  {kDone, 44000.25, 44000.25 + kTravel},
+        GroupCase{"departure_um", DepartAt, 44000.25, false,
+                  {kDone, 44000.25, 44000.25 + kTravel}, true,
                   "18.06.2020 06:45:00",
                   {"Aktuelle Zeit: 15.03.2023 12:00:00", "Abmarsch: 18.06.2020 06:00:00",
                    "Ankunft: 18.06.2020 06:45:00"}},
-        GroupCase{"departure_in", false, kDepartureIn, 0.25, true,
-                  {kDone, kNow + 0.25, kNow + kSecond + 0.25 + kTravel},
+        GroupCase{"departure_in", DepartIn, 0.25, true,
+                  {kDone, kNow + 0.25, kNow + kSecond + 0.25 + kTravel}, true,
                   "15.03.2023 18:45:01",
                   {"Aktuelle Zeit: 15.03.2023 12:00:02", "Abmarsch: 15.03.2023 18:00:00",
                    "Ankunft: 15.03.2023 18:45:01"}}  // clang-format on
@@ -443,7 +441,7 @@ TEST(Groups, AResultThatCannotBeWrittenStopsBeforeTheClosingLines) {
     page.clock = {kNow};
     const DateTime lastQuarterOfYear9999 = 2958465.99;
     try {
-        CalculateArrival(page, DepartureTiming::At, lastQuarterOfYear9999, German());
+        CalculateTimes(page, DepartAt, lastQuarterOfYear9999, German());
         ADD_FAILURE() << "no failure";
     } catch (const Failure &failure) {
         EXPECT_STREQ(failure.what(), kDateOutOfRange);
@@ -453,13 +451,12 @@ TEST(Groups, AResultThatCannotBeWrittenStopsBeforeTheClosingLines) {
 }
 
 TEST(Groups, AFailingConversionShowsNoResultAndNoClosingLines) {
-    for (const bool arrivalGroup : {true, false}) {
+    for (const MarchMode mode : {ArriveIn, DepartAt}) {
         FakePage page;
         page.fields[Foot] = "f";
         page.clock = {kNow};
-        const GroupCase c{"", arrivalGroup, kIn, 0.25, true, {}, "", {}};
         try {
-            Calculate(page, c);
+            CalculateTimes(page, mode, 0.25, German());
             ADD_FAILURE() << "no failure";
         } catch (const Failure &failure) {
             EXPECT_STREQ(failure.what(), "'f' ist kein gültiger Integerwert");
@@ -467,6 +464,41 @@ TEST(Groups, AFailingConversionShowsNoResultAndNoClosingLines) {
         EXPECT_TRUE(page.report.empty());
         EXPECT_TRUE(page.results.empty());
         EXPECT_TRUE(page.targets.empty());
+    }
+}
+
+// Each option reads its input its own way: the arrival "in" by fixed places,
+// the others as a date-time text in which a date without a year falls in the
+// given year; "jetzt" reads nothing.
+TEST(ReadMarchInput, EachOptionReadsItsInputItsOwnWay) {
+    const DateTime k16Dec2021At1000 = ReadDateTime("16.12.2021 10:00", German(), 2000);
+    const DateTime kOneAndAHalfHours = 0.0625;
+    const struct {
+        MarchMode mode;
+        const char *text;
+        DateTime value;
+        const char *failure;  // nullptr: read
+    } cases[] = {
+        // clang-format off
+        {ArriveAt,  "16.12. 10:00", k16Dec2021At1000,  nullptr},
+        {DepartAt,  "16.12. 10:00", k16Dec2021At1000,  nullptr},
+        {ArriveIn,  "01:30:00",     kOneAndAHalfHours, nullptr},
+        {ArriveIn,  "00:90:00",     kOneAndAHalfHours, nullptr},  // places, not a time of day
+        {ArriveIn,  "1:30:00",      0,                 "'1:' ist kein gültiger Integerwert"},
+        {DepartIn,  "01:30:00",     kOneAndAHalfHours, nullptr},
+        {DepartIn,  "00:90:00",     0,                 "'00:90:00' ist kein gültiger Datums- und Zeitwert"},
+        {DepartIn,  "24:00:00",     0,                 "'24:00:00' ist kein gültiger Datums- und Zeitwert"},
+        {DepartNow, "hh:mm:ss",     0,                 nullptr},
+        // clang-format on
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            EXPECT_EQ(ReadMarchInput(c.mode, c.text, German(), 2021), c.value);
+            EXPECT_EQ(c.failure, nullptr);
+        } catch (const Failure &failure) {
+            EXPECT_STREQ(failure.what(), c.failure);
+        }
     }
 }
 

@@ -33,14 +33,14 @@ std::string FailureOf(const TroopKind &kind, const UpgradeLevels &levels) {
     return "no failure";
 }
 
-TEST(TroopTable, RowsInCheckBoxOrderWithCaptionsPacesAndClasses) {
+// The window's check boxes show the rows in this order (the window tests
+// check their captions and that each box sets its own row's pace).
+TEST(TroopTable, RowsInCheckBoxOrderWithPacesAndClasses) {
     struct Row {
         const char *caption;
         double pace;
         UpgradeClass upgrade;
     };
-    // Umlauts spelled as UTF-8 bytes so the comparison does not depend on how
-    // this file is saved.
     const Row expected[kTroopCount] = {
         {"Pikeniere (9min/Feld - upgrade)", 9, UpgradeClass::Foot},
         {"Schildtr\xC3\xA4ger (11,25min/Feld - upgrade)", 11.25, UpgradeClass::Foot},
@@ -60,9 +60,7 @@ TEST(TroopTable, RowsInCheckBoxOrderWithCaptionsPacesAndClasses) {
     };
     ASSERT_EQ(kTroopTable.size(), 15u);
     for (int row = 0; row < kTroopCount; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(std::string(kTroopTable[row].checkBox), "CheckBox" + std::to_string(row + 1));
-        EXPECT_EQ(std::string(kTroopTable[row].caption), expected[row].caption);
+        SCOPED_TRACE(expected[row].caption);
         EXPECT_EQ(kTroopTable[row].basePace, expected[row].pace);
         EXPECT_EQ(kTroopTable[row].upgrade, expected[row].upgrade);
     }
@@ -75,7 +73,7 @@ struct PaceCase {
 };
 
 void PrintTo(const PaceCase &c, std::ostream *os) {
-    *os << kTroopTable[c.row].checkBox << " at " << c.levels.horses << "/" << c.levels.foot << "/"
+    *os << "row " << c.row << " at " << c.levels.horses << "/" << c.levels.foot << "/"
         << c.levels.wheels;
 }
 
@@ -112,13 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReducedPace, EqualsTheNearestDoubleOfTheExactQuotientForEveryKindAndLevel) {
     // b * 20 and 20 + L are exact doubles, so one division rounds the exact
     // quotient b / (1 + L/20) to the nearest double.
-    for (const TroopKind &kind : kTroopTable) {
+    for (int row = 0; row < kTroopCount; ++row) {
+        const TroopKind &kind = kTroopTable[row];
         if (kind.upgrade == UpgradeClass::None) continue;
         for (std::int32_t level = -1000; level <= 1000; ++level) {
             if (level == -20) continue;
             const UpgradeLevels levels = Levels(level, level, level);
             const double expected = kind.basePace * 20 / (20 + level);
-            ASSERT_EQ(ReducedPace(kind, levels), expected) << kind.checkBox << " level " << level;
+            ASSERT_EQ(ReducedPace(kind, levels), expected) << "row " << row << " level " << level;
         }
     }
 }
