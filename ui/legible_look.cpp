@@ -42,18 +42,22 @@ bool IsDark(const QColor &background) {
     return Luminance(background) <= 0.18;
 }
 
-// A colour against several backgrounds: moved away from the darkest or the
-// lightest of them until it stands ratio:1 against each.
-QColor AwayFromAll(std::initializer_list<QColor> backgrounds, const QColor &colour, double ratio) {
-    const QColor first = *backgrounds.begin();
-    const bool dark = IsDark(first);
+// A colour against several backgrounds, each with its ratio: moved away from
+// them (all light or all dark) until it stands apart from each.
+QColor AwayFromAll(std::initializer_list<std::pair<QColor, double>> backgrounds,
+                   const QColor &colour) {
     QColor result = colour;
     for (int round = 0; round < 4; ++round) {
-        for (const QColor &background : backgrounds) {
-            if (IsDark(background) == dark) result = AwayFrom(background, result, ratio);
+        for (const auto &[background, ratio] : backgrounds) {
+            result = AwayFrom(background, result, ratio);
         }
     }
     return result;
+}
+
+// Fusion's outline of fields and buttons.
+QColor FusionOutline(const QPalette &palette) {
+    return palette.color(QPalette::Window).darker(140);
 }
 
 // Fusion, the style the window is laid out for, with frames and focus rings that
@@ -64,7 +68,7 @@ class LegibleStyle : public QProxyStyle {
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override {
-        if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        if (!IsFusion()) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
@@ -80,6 +84,10 @@ class LegibleStyle : public QProxyStyle {
                 if (option->state.testFlag(State_KeyboardFocusChange)) {
                     Outline(painter, option->rect, FocusRingColour(option->palette));
                 }
+                return;
+            case PE_PanelButtonCommand:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                if (keyboardFocus) Outline(painter, option->rect, FocusRingColour(option->palette));
                 return;
             case PE_FrameLineEdit:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -99,7 +107,21 @@ class LegibleStyle : public QProxyStyle {
         }
     }
 
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // Fusion marks a focused chooser too faintly.
+        if (control == CC_ComboBox && IsFusion() && option->state.testFlag(State_HasFocus) &&
+            option->state.testFlag(State_KeyboardFocusChange)) {
+            Outline(painter, option->rect, FocusRingColour(option->palette));
+        }
+    }
+
   private:
+    bool IsFusion() const {
+        return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    }
+
     // A 1-px line along the inside of rect, with Fusion's rounded corners.
     static void Outline(QPainter *painter, const QRect &rect, const QColor &colour,
                         double radius = 2) {
@@ -181,7 +203,7 @@ QPalette LegiblePalette(QPalette palette) {
         // A selected entry keeps its text colour; its background gives way.
         palette.setColor(group, QPalette::Highlight,
                          AwayFrom(palette.color(group, QPalette::HighlightedText),
-                                  palette.color(group, QPalette::Highlight), kTextContrast));
+                                  palette.color(group, QPalette::Highlight), kSelectionContrast));
     }
     palette.setResolveMask(~QPalette::ResolveMask(0));
     return palette;
@@ -189,15 +211,16 @@ QPalette LegiblePalette(QPalette palette) {
 
 QColor FrameColour(const QPalette &palette) {
     // Fusion's outline, darker or lighter as the window needs.
-    const QColor window = palette.color(QPalette::Window);
-    return AwayFrom(window, window.darker(140), kFrameContrast);
+    return AwayFrom(palette.color(QPalette::Window), FusionOutline(palette), kFrameContrast);
 }
 
 QColor FocusRingColour(const QPalette &palette) {
-    // Fusion's highlighted outline, against every background a ring may surround.
-    return AwayFromAll({palette.color(QPalette::Window), palette.color(QPalette::Base),
-                        palette.color(QPalette::Button)},
-                       palette.color(QPalette::Highlight).darker(125), kFrameContrast);
+    // Fusion's highlighted outline, against every ground a ring may surround.
+    return AwayFromAll({{palette.color(QPalette::Window), kFocusRingContrast},
+                        {palette.color(QPalette::Base), kFocusRingContrast},
+                        {palette.color(QPalette::Button), kFocusRingContrast},
+                        {FusionOutline(palette), kFrameContrast}},
+                       palette.color(QPalette::Highlight).darker(125));
 }
 
 void UseLegibleFramesAndFocus() {
@@ -231,6 +254,11 @@ bool LegibleLook::eventFilter(QObject *watched, QEvent *event) {
 void LegibleLook::Apply() {
     const QPalette palette = LegiblePalette(QApplication::palette(window_));
     window_->setPalette(palette);
+    // A style sheet gives its widget a palette of its own, which no longer
+    // follows the window's.
+    for (QWidget *child : window_->findChildren<QWidget *>()) {
+        if (!child->styleSheet().isEmpty()) child->setPalette(palette);
+    }
     for (QWidget *field : shownOnly_) {
         QPalette greyed = palette;
         for (const auto group : {QPalette::Active, QPalette::Inactive}) {

@@ -20,21 +20,29 @@ double ContrastRatio(const QColor &a, const QColor &b);
 // gone as far as it can).
 QColor AwayFrom(const QColor &background, const QColor &colour, double ratio);
 
-// What the window asks of each drawn colour.
-inline constexpr double kTextContrast = 7.0;  // see LegiblePalette
+// What the window asks of each drawn colour. The guidelines ask for 4.5:1 for
+// texts, but the small window font is drawn softened, so that only few pixels
+// of a stroke reach the full colour (in a single digit hardly any): at 10:1 the
+// bulk of each stroke stays above 4.5:1. A selected entry's white text on a
+// colour is drawn fuller, and 7:1 keeps it there.
+inline constexpr double kTextContrast = 10.0;
+inline constexpr double kSelectionContrast = 7.0;
+// Frames against the window: 3:1, and a little more for softened corners.
 inline constexpr double kFrameContrast = 3.2;
+// The ring is drawn over a control's own shading, which is lighter or darker
+// than the window; against the window it stands further apart.
+inline constexpr double kFocusRingContrast = 4.5;
 
 // The palette with every text colour of every group (window, field, button,
-// disabled, selected) moved until it stands kTextContrast:1 against its
-// background; for selected entries the highlight moves instead. The
-// guidelines ask for 4.5:1, but the small window font is drawn softened, so
-// only few pixels of a stroke reach the full colour: at 7:1 the bulk of each
-// stroke stays above 4.5:1. Colours that stand far enough apart stay as they
-// are.
+// disabled) moved until it stands kTextContrast:1 against its background; for
+// selected entries the highlight moves instead, to kSelectionContrast:1.
+// Colours that stand far enough apart stay as they are.
 QPalette LegiblePalette(QPalette palette);
 
 // The colours the window's style draws group frames and focus rings in:
-// kFrameContrast:1 against the window, field and button backgrounds.
+// frames kFrameContrast:1 against the window; the ring kFocusRingContrast:1
+// against the window, field and button backgrounds, and kFrameContrast:1
+// against the outline it is drawn over, so that focused and unfocused differ.
 QColor FrameColour(const QPalette &palette);
 QColor FocusRingColour(const QPalette &palette);
 
