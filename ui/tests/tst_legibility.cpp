@@ -108,6 +108,7 @@ class TestLegibility : public qor::test::WindowTest {
   private:
     QPalette original_;
 
+    // Each test sets its palette before it opens the window.
     void UsePalette(const QString &name) {
         QApplication::setPalette(name == "dark" ? DarkFusion() : original_);
     }
@@ -184,11 +185,6 @@ class TestLegibility : public qor::test::WindowTest {
 
   private slots:
     void initTestCase() { original_ = QApplication::palette(); }
-    void init() { SetUpWindow(); }
-    void cleanup() {
-        TearDownWindow();
-        QApplication::setPalette(original_);
-    }
 
     void texts_data() {
         QTest::addColumn<QString>("palette");
