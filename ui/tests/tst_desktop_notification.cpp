@@ -95,10 +95,9 @@ class TestDesktopNotification : public QObject {
     void departureNoticeIsCriticalAndAsksForAttention() {
         QWidget window;
         const qor::LocaleSettings locale = qor::LocaleSettingsOf("de_DE.UTF-8");
-        ReminderTray tray(&window, locale);
         const qor::DateTime departure = 50'000.5;  // far from today: the clock is set
         qor::DateTime now = departure - 2.0 / 1440;
-        tray.SetClock([&now] { return now; });
+        ReminderTray tray(&window, locale, [&now] { return now; });
         QSignalSpy attention(&tray, &ReminderTray::attentionAsked);
         tray.Add("10:10", "20:20", departure);
 
