@@ -96,9 +96,12 @@ std::string ReminderText(const ReminderNotice &notice, const LocaleSettings &loc
            "\nAbmarsch: " + DateTimeText(reminder.departure, locale);
 }
 
-std::string ReminderLabel(const Reminder &reminder, const LocaleSettings &locale) {
-    return DateTimeText(reminder.departure, locale) + ": " + reminder.start + " \u2192 " +
-           reminder.target;
+std::string ReminderLabel(const Reminder &reminder, DateTime now, const LocaleSettings &locale) {
+    const DateAndTime departure = DateAndTimeTexts(reminder.departure, locale);
+    std::string label =
+        departure.time + " Abmarsch " + reminder.start + " \u2192 " + reminder.target;
+    if (departure.date != DateAndTimeTexts(now, locale).date) label = departure.date + " " + label;
+    return label;
 }
 
 }  // namespace qor

@@ -70,7 +70,8 @@ class DepartureReminders {
 // the locale's form.
 std::string ReminderText(const ReminderNotice &notice, const LocaleSettings &locale);
 
-// "<departure>: <start> -> <target>" for a list of reminders.
-std::string ReminderLabel(const Reminder &reminder, const LocaleSettings &locale);
+// A reminder as a list reads it: "<time> Abmarsch <start> → <target>", the
+// departure's date before its time when it is not the date of now.
+std::string ReminderLabel(const Reminder &reminder, DateTime now, const LocaleSettings &locale);
 
 }  // namespace qor

@@ -1,6 +1,7 @@
 #include "places/castle_entry.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace qor {
 
@@ -41,6 +42,25 @@ CastleFields SplitCastleEntry(std::string_view entry) {
         if (field < 5 || entry[i] != ':') rest += entry[i];
     }
     return fields;
+}
+
+std::string SpokenCastleEntry(std::string_view entry) {
+    const CastleFields castle = SplitCastleEntry(entry);
+    std::string spoken;
+    const auto add = [&spoken](std::string_view part) {
+        if (!spoken.empty()) spoken += ", ";
+        spoken += part;
+    };
+    if (!castle.name.empty()) add(castle.name);
+    std::string place = castle.x;
+    if (!castle.y.empty()) place += (place.empty() ? "" : ":") + castle.y;
+    if (!place.empty()) add(place);
+    const std::pair<const char *, const std::string &> levels[] = {
+        {"Pferde", castle.horses}, {"Fußtruppen", castle.foot}, {"Räder", castle.wheels}};
+    for (const auto &[label, level] : levels) {
+        add(level.empty() ? std::string(label) : std::string(label) + " " + level);
+    }
+    return spoken;
 }
 
 }  // namespace qor

@@ -25,4 +25,9 @@ std::string MakeCastleEntry(const CastleFields &fields);
 // A colon moves on to the next field; colons after the fifth are dropped.
 CastleFields SplitCastleEntry(std::string_view entry);
 
+// The entry as a screen reader reads it: "Heimat, 10:10, Pferde 2, Fußtruppen 1,
+// Räder 0" for "10:10:Heimat:2:1:0". An empty name or coordinate is left out,
+// an empty level is named alone.
+std::string SpokenCastleEntry(std::string_view entry);
+
 }  // namespace qor

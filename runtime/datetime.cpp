@@ -373,17 +373,36 @@ bool IsLater(DateTime value, DateTime other) {
     return OnAxis(value) > OnAxis(other);
 }
 
-std::string DateTimeText(DateTime value, const LocaleSettings &locale) {
+namespace {
+
+// The moment of the value; fails with kDateOutOfRange where DateTimeText would.
+Moment WritableMoment(DateTime value) {
     Moment moment;
     if (!SplitDateTime(value, moment)) throw Failure(kDateOutOfRange);
-    std::string text = DateByPicture(
+    return moment;
+}
+
+std::string DateText(const Moment &moment, const LocaleSettings &locale) {
+    return DateByPicture(
         static_cast<int>(moment.date.year()), static_cast<unsigned>(moment.date.month()),
         static_cast<unsigned>(moment.date.day()), locale.shortDatePicture, locale.dateSeparator);
+}
+
+}  // namespace
+
+std::string DateTimeText(DateTime value, const LocaleSettings &locale) {
+    const Moment moment = WritableMoment(value);
+    std::string text = DateText(moment, locale);
     if (moment.msOfDay >= 1000) {  // hours, minutes or seconds other than 0
         text += ' ';
         text += TimeText(moment.msOfDay, locale);
     }
     return text;
+}
+
+DateAndTime DateAndTimeTexts(DateTime value, const LocaleSettings &locale) {
+    const Moment moment = WritableMoment(value);
+    return {DateText(moment, locale), TimeText(moment.msOfDay, locale)};
 }
 
 DateTime ReadDateTime(std::string_view text, const LocaleSettings &locale, int currentYear) {

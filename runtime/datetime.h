@@ -50,6 +50,14 @@ bool IsLater(DateTime value, DateTime other);
 // and for a value that is not a number.
 std::string DateTimeText(DateTime value, const LocaleSettings &locale);
 
+// The short date and the long time of a value apart; the time is written also
+// at midnight. Fails as DateTimeText does.
+struct DateAndTime {
+    std::string date;
+    std::string time;
+};
+DateAndTime DateAndTimeTexts(DateTime value, const LocaleSettings &locale);
+
 // Reads a date, a date and a time, or a time alone. Two-digit years and dates
 // without a year use currentYear. Fails with
 // "'<text>' ist kein gültiger Datums- und Zeitwert".

@@ -32,6 +32,7 @@
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
+#include "ui/legible_look.h"
 #include "ui/reminder_tray.h"
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
@@ -124,7 +125,8 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
       ui(std::make_unique<Ui::TForm1>()),
       clock_(std::move(clock)),
       locale_(qor::ProcessLocaleSettings()) {
-    qor::NameChoosersByAccessibleName();
+    qor::InstallAccessibleChoosersAndTabs();
+    qor::UseLegibleFramesAndFocus();
     ui->setupUi(this);
     move(199, 107);
     LoadIcons();
@@ -147,7 +149,7 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
                    ui->CheckBox6,  ui->CheckBox7,  ui->CheckBox8,  ui->CheckBox9,  ui->CheckBox10,
                    ui->CheckBox11, ui->CheckBox12, ui->CheckBox13, ui->CheckBox14, ui->CheckBox15};
 
-    castles_ = new EntryListModel(this);
+    castles_ = new EntryListModel(this, qor::SpokenCastleEntry);
     targets_ = new EntryListModel(this);
     newestFirst_ = new ReversedRows(targets_, this);
 
@@ -156,6 +158,7 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
     ui->ListBox2->setModel(targets_);
     ui->ComboBox2->setModel(newestFirst_);
     for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) {
+        new qor::SpokenChooser(chooser);
         chooser->setItemDelegate(new StartOfEntryDelegate(chooser));
         // The drop-down shows eight entries; a scroll bar tells of the rest.
         chooser->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -170,14 +173,12 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
         // Texts of any length: the default limit would cut long entries and pastes.
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
-    // Each timing group is one tab stop; the results and the about text stay
-    // disabled but legible.
+    // Each timing group is one tab stop. The results, the start castle's levels
+    // and the about text look disabled, but can be reached and read.
     new qor::OptionGroupTabStop({ui->RadioButton1, ui->RadioButton2}, this);
     new qor::OptionGroupTabStop({ui->RadioButton3, ui->RadioButton4, ui->RadioButton5}, this);
-    for (QWidget *field : {static_cast<QWidget *>(ui->Edit8), static_cast<QWidget *>(ui->Edit10),
-                           static_cast<QWidget *>(ui->Memo2)}) {
-        qor::KeepDisabledTextLegible(field);
-    }
+    new qor::LegibleLook(this,
+                         {ui->Edit8, ui->Edit10, ui->Edit5, ui->Edit12, ui->Edit13, ui->Memo2});
     qor::KeepFramesWhole({ui->ListBox1, ui->ListBox2, ui->Memo1, ui->Memo2});
     auto *paste = new CoordinatePaste(this);
     paste->AddPair(ui->Edit1, ui->Edit2);
@@ -206,6 +207,13 @@ void TForm1::ConnectHandlers() {
     connect(ui->Button5, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button5Click); });
     connect(ui->Button6, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button6Click); });
     connect(ui->Button7, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button7Click); });
+    // Enter in a time field calculates its group.
+    for (QLineEdit *time : {ui->Edit6, ui->Edit7}) {
+        connect(time, &QLineEdit::returnPressed, ui->Button2, &QPushButton::click);
+    }
+    for (QLineEdit *time : {ui->Edit9, ui->Edit11}) {
+        connect(time, &QLineEdit::returnPressed, ui->Button3, &QPushButton::click);
+    }
 
     // The choosers' and the lists' handlers run on the user's choice only.
     for (QComboBox *chooser : {ui->ComboBox1, ui->ComboBox2}) choices_->Watch(chooser);
@@ -341,6 +349,8 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
     if (const auto &reminder = times.reminder) {
         reminders_->Add(reminder->start, reminder->target, reminder->departure);
     }
+    // The focus goes to the answer, so that a screen reader reads it at once.
+    if (times.outcome == qor::MarchOutcome::Done) resultField->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ComboBox1Change() {

@@ -6,9 +6,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QPalette>
+#include <QPointer>
+#include <QTabBar>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace qor {
 
@@ -41,13 +47,19 @@ void OptionGroupTabStop::Apply() {
 
 namespace {
 
-class NamedChooser : public QAccessibleWidget {
+// A chooser read by its accessible name, with its current entry as value and text.
+class NamedChooser : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit NamedChooser(QComboBox *chooser) : QAccessibleWidget(chooser, QAccessible::ComboBox) {}
 
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) return widget()->accessibleName();
-        if (kind == QAccessible::Value) return Chooser()->currentText();
+        if (kind == QAccessible::Value) return SpokenEntry(Chooser());
         return QAccessibleWidget::text(kind);
     }
     // The drop-down list, as Qt's own chooser shows it.
@@ -71,11 +83,131 @@ class NamedChooser : public QAccessibleWidget {
         }
     }
 
+    // The current entry as read-only text.
+    QString text(int startOffset, int endOffset) const override {
+        return SpokenEntry(Chooser()).mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(SpokenEntry(Chooser()).size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int *startOffset, int *endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
   private:
     QComboBox *Chooser() const { return static_cast<QComboBox *>(widget()); }
 };
 
-QAccessibleInterface *NamedChooserFactory(const QString &className, QObject *object) {
+// One tab of a tab bar; the bar's own interface owns it.
+class BarTab : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    BarTab(QTabBar *bar, int index) : bar_(bar), index_(index) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface) {
+            return static_cast<QAccessibleActionInterface *>(this);
+        }
+        return nullptr;
+    }
+    bool isValid() const override { return bar_ != nullptr && index_ < bar_->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override {
+        return bar_ != nullptr ? bar_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override {
+        return QAccessible::queryAccessibleInterface(bar_);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid()) return {};
+        if (kind == QAccessible::Name) return QString(bar_->tabText(index_)).remove(u'&');
+        if (kind == QAccessible::Description) return bar_->tabToolTip(index_);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect tab = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) return state;
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = bar_->currentIndex() == index_;
+        state.focused = state.selected && bar_->hasFocus();
+        state.disabled = !bar_->isTabEnabled(index_);
+        state.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override {
+        if (action == pressAction() && isValid()) bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+  private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+// A tab bar whose children are its tabs, without the scroll buttons.
+class TabsOnly : public QAccessibleWidget {
+  public:
+    explicit TabsOnly(QTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabsOnly() override {
+        for (const QAccessible::Id id : std::as_const(tabs_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return Bar()->count(); }
+    QAccessibleInterface *child(int index) const override {
+        if (index < 0 || index >= Bar()->count()) return nullptr;
+        if (const auto known = tabs_.constFind(index); known != tabs_.cend()) {
+            return QAccessible::accessibleInterface(*known);
+        }
+        auto *tab = new BarTab(Bar(), index);
+        tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        for (auto it = tabs_.cbegin(); it != tabs_.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        }
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override {
+        return Bar()->hasFocus() ? child(Bar()->currentIndex()) : nullptr;
+    }
+
+  private:
+    QTabBar *Bar() const { return static_cast<QTabBar *>(widget()); }
+    mutable QHash<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface *ChooserAndTabFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("QTabBar")) {
+        auto *bar = qobject_cast<QTabBar *>(object);
+        return bar != nullptr ? new TabsOnly(bar) : nullptr;
+    }
     if (className != QLatin1String("QComboBox")) return nullptr;
     auto *chooser = qobject_cast<QComboBox *>(object);
     if (chooser == nullptr || chooser->isEditable() || chooser->accessibleName().isEmpty()) {
@@ -84,36 +216,42 @@ QAccessibleInterface *NamedChooserFactory(const QString &className, QObject *obj
     return new NamedChooser(chooser);
 }
 
-double Luminance(const QColor &colour) {
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) +
-           0.0722 * channel(rgb.blue());
-}
-
-QColor Mix(const QColor &from, const QColor &to, double share) {
-    const QColor a = from.toRgb();
-    const QColor b = to.toRgb();
-    const auto blend = [share](int x, int y) {
-        return static_cast<int>(std::lround(x + (y - x) * share));
-    };
-    return QColor(blend(a.red(), b.red()), blend(a.green(), b.green()), blend(a.blue(), b.blue()));
-}
-
-// The guidelines ask for 4.5:1. The small window font is drawn softened, so
-// that only few pixels of a stroke reach the full colour; at 7:1 the bulk of
-// each stroke stays above 4.5:1.
-constexpr double kDisabledTextContrast = 7.0;
-
 }  // namespace
 
-void NameChoosersByAccessibleName() {
+void InstallAccessibleChoosersAndTabs() {
     static bool installed = false;
-    if (!installed) QAccessible::installFactory(NamedChooserFactory);
+    if (!installed) QAccessible::installFactory(ChooserAndTabFactory);
     installed = true;
+}
+
+QString SpokenEntry(const QComboBox *chooser) {
+    if (chooser->currentIndex() < 0) return {};
+    const QString spoken = chooser->currentData(Qt::AccessibleTextRole).toString();
+    return spoken.isEmpty() ? chooser->currentText() : spoken;
+}
+
+SpokenChooser::SpokenChooser(QComboBox *chooser)
+    : QObject(chooser), chooser_(chooser), spoken_(SpokenEntry(chooser)) {
+    connect(chooser, &QComboBox::currentIndexChanged, this, &SpokenChooser::Changed);
+    // An entry that is replaced in place changes no index.
+    connect(chooser->model(), &QAbstractItemModel::dataChanged, this, &SpokenChooser::Changed);
+    Changed();
+}
+
+void SpokenChooser::Changed() {
+    // Qt marks the current entry in the list only while it is dropped down.
+    if (QItemSelectionModel *selection = chooser_->view()->selectionModel()) {
+        const QModelIndex current = chooser_->model()->index(
+            chooser_->currentIndex(), chooser_->modelColumn(), chooser_->rootModelIndex());
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    }
+    const QString spoken = SpokenEntry(chooser_);
+    if (spoken == spoken_) return;
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent told(chooser_, 0, spoken_, spoken);
+        QAccessible::updateAccessibility(&told);
+    }
+    spoken_ = spoken;
 }
 
 void KeepFramesWhole(const std::vector<QWidget *> &fields) {
@@ -134,28 +272,6 @@ void KeepFramesWhole(const std::vector<QWidget *> &fields) {
                 .arg(QLatin1String(field->metaObject()->className()), outline.name(), size,
                      font.family()));
     }
-}
-
-double ContrastRatio(const QColor &a, const QColor &b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-void KeepDisabledTextLegible(QWidget *field) {
-    QPalette palette = field->palette();
-    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
-    const QColor greyed = palette.color(QPalette::Disabled, QPalette::Text);
-    if (ContrastRatio(greyed, background) >= kDisabledTextContrast) return;
-    // In steps from the greyed colour towards black (white on a dark background).
-    const QColor extreme = Luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    QColor text = greyed;
-    for (int step = 1; step <= 20 && ContrastRatio(text, background) < kDisabledTextContrast;
-         ++step) {
-        text = Mix(greyed, extreme, step / 20.0);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Text, text);
-    field->setPalette(palette);
 }
 
 }  // namespace qor

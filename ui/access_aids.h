@@ -1,12 +1,13 @@
 #pragma once
-// Aids for keyboard and low-vision users that leave the window's look and
+// Aids for keyboard and screen-reader users that leave the window's look and
 // behaviour for the mouse unchanged.
 
-#include <QColor>
 #include <QObject>
+#include <QString>
 #include <vector>
 
 class QAbstractButton;
+class QComboBox;
 class QEvent;
 class QWidget;
 
@@ -27,23 +28,35 @@ class OptionGroupTabStop : public QObject {
     std::vector<QAbstractButton *> options_;
 };
 
-// Makes screen readers call each chooser that has an accessible name by that
-// name and read its current entry as its value (on some platforms Qt gives a
-// chooser its current entry as its name). Call before any chooser is shown.
-void NameChoosersByAccessibleName();
+// How screen readers see the window's choosers and tab bars; call before any
+// of them is shown.
+// - A chooser that has an accessible name is called by that name (on some
+//   platforms Qt would give it its current entry as name). Its current entry,
+//   as the model reads it aloud (Qt::AccessibleTextRole, else its text), is
+//   its value and its text, and is the selected entry of its list.
+// - A tab bar offers its tabs only: the scroll buttons that Qt keeps hidden
+//   beside them are left out.
+void InstallAccessibleChoosersAndTabs();
+
+// Keeps a chooser's current entry told: screen readers hear the new entry when
+// it changes, and its list marks it as selected.
+class SpokenChooser : public QObject {
+  public:
+    explicit SpokenChooser(QComboBox *chooser);
+
+  private:
+    void Changed();
+    QComboBox *chooser_;
+    QString spoken_;  // what was last told
+};
+
+// The text of the chooser's current entry as a screen reader reads it.
+QString SpokenEntry(const QComboBox *chooser);
 
 // At a scale that is not a whole number (150 %), the viewport of a list or
 // memo is rounded onto the pixels of its 1-px frame and hides parts of it. A
 // 1-px inner margin there keeps the frames whole; at whole scales nothing
 // changes.
 void KeepFramesWhole(const std::vector<QWidget *> &fields);
-
-// The contrast ratio of two colours as readers' guidelines define it, 1 to 21.
-double ContrastRatio(const QColor &a, const QColor &b);
-
-// Darkens (or, on a dark background, lightens) the greyed text of a disabled
-// field until it stands at least 4.5:1 against the field's background, so
-// that a disabled result stays legible while it still looks disabled.
-void KeepDisabledTextLegible(QWidget *field);
 
 }  // namespace qor

@@ -8,7 +8,7 @@
 #include <QVariantMap>
 
 bool SendDesktopNotification(const QString &appName, const QString &title, const QString &text,
-                             QObject *context, std::function<void()> onFailure) {
+                             bool critical, QObject *context, std::function<void()> onFailure) {
     // Without an address the bus library may start a bus of its own; a
     // desktop session always names its bus.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return false;
@@ -19,10 +19,12 @@ bool SendDesktopNotification(const QString &appName, const QString &title, const
         QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), appName}};
+    QVariantMap hints{{QStringLiteral("desktop-entry"), appName}};
+    if (critical) hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar{2}));
     // Services read the text as simple markup: "&", "<" and ">" are written as entities.
+    // A critical notice never expires (0); the others as the service decides (-1).
     call << appName << 0u << appName << title << text.toHtmlEscaped() << QStringList() << hints
-         << -1;
+         << (critical ? 0 : -1);
     // The service starts on demand: the answer may take a moment, so it is not awaited here.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,

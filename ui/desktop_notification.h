@@ -8,6 +8,7 @@ class QObject;
 
 // Sends the notification when a session bus is known. Returns false when there
 // is none; onFailure runs later (in context's thread, while context lives)
-// when the bus has no notification service or refuses the call.
+// when the bus has no notification service or refuses the call. A critical
+// notification stays until the user closes it.
 bool SendDesktopNotification(const QString &appName, const QString &title, const QString &text,
-                             QObject *context, std::function<void()> onFailure);
+                             bool critical, QObject *context, std::function<void()> onFailure);

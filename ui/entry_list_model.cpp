@@ -11,8 +11,11 @@ int EntryListModel::rowCount(const QModelIndex &parent) const {
 
 QVariant EntryListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const std::string_view entry = at(index.row());
+    if (role == Qt::AccessibleTextRole && spoken_ != nullptr) {
+        return QString::fromStdString(spoken_(entry));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
 }
 

@@ -4,13 +4,19 @@
 // so loading or saving a long list converts nothing.
 
 #include <QAbstractListModel>
+#include <string>
 #include <string_view>
 
 #include "places/entry_list.h"
 
 class EntryListModel : public QAbstractListModel {
   public:
-    using QAbstractListModel::QAbstractListModel;
+    // How a screen reader reads an entry (Qt::AccessibleTextRole); without it,
+    // as it is shown.
+    using Spoken = std::string (*)(std::string_view entry);
+
+    explicit EntryListModel(QObject *parent = nullptr, Spoken spoken = nullptr)
+        : QAbstractListModel(parent), spoken_(spoken) {}
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -27,4 +33,5 @@ class EntryListModel : public QAbstractListModel {
 
   private:
     qor::EntryList entries_;
+    Spoken spoken_;
 };

@@ -53,7 +53,8 @@ void ReminderTray::Check() {
     Guarded([this] {
         const std::vector<qor::ReminderNotice> notices = reminders_.Due(clock_());
         for (const qor::ReminderNotice &notice : notices) {
-            Notify(Q(qor::ReminderText(notice, locale_)));
+            Notify(Q(qor::ReminderText(notice, locale_)),
+                   notice.moment == qor::ReminderMoment::Departure);
         }
         if (!notices.empty()) Changed();
     });
@@ -70,28 +71,39 @@ void ReminderTray::Rearm() {
     timer_.start(static_cast<int>(std::clamp(untilMs, 0.0, double{kLookAtLeastEveryMs})));
 }
 
-void ReminderTray::Notify(const QString &text) {
+// The departure itself must not pass unseen: its notice stays until the user
+// closes it, and the window asks for attention as well.
+void ReminderTray::Notify(const QString &text, bool departure) {
     const QString title = qor::ApplicationTitle();
     emit notified(title, text);
-    const auto withoutService = [this, title, text] {
+    const auto withoutService = [this, title, text, departure] {
         if (tray_ != nullptr && QSystemTrayIcon::isSystemTrayAvailable() &&
             QSystemTrayIcon::supportsMessages()) {
             tray_->show();  // also for the last departure, whose reminder is done
             tray_->showMessage(title, text, tray_->icon(), kTrayMessageMs);
             hideTimer_.start();
-        } else {
-            QApplication::alert(window_);
+        } else if (!departure) {
+            AskForAttention();
         }
     };
-    if (!SendDesktopNotification(title, title, text, this, withoutService)) withoutService();
+    if (!SendDesktopNotification(title, title, text, departure, this, withoutService)) {
+        withoutService();
+    }
+    if (departure) AskForAttention();
+}
+
+void ReminderTray::AskForAttention() {
+    QApplication::alert(window_);
+    emit attentionAsked();
 }
 
 void ReminderTray::Changed() {
     const std::vector<qor::Reminder> pending = reminders_.Pending();
+    const qor::DateTime now = clock_();
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("ReminderMenu"));
     for (const qor::Reminder &reminder : pending) {
-        QMenu *entry = menu->addMenu(Q(qor::ReminderLabel(reminder, locale_)));
+        QMenu *entry = menu->addMenu(Q(qor::ReminderLabel(reminder, now, locale_)));
         QAction *remove = entry->addAction(QStringLiteral("Erinnerung entfernen"));
         remove->setObjectName(QStringLiteral("RemoveReminder"));
         connect(remove, &QAction::triggered, this,
@@ -119,8 +131,8 @@ void ReminderTray::Changed() {
         if (pending.empty()) {
             if (!hideTimer_.isActive()) tray_->hide();
         } else {
-            tray_->setToolTip(qor::ApplicationTitle() + QStringLiteral("\nNächster Abmarsch: ") +
-                              Q(qor::ReminderLabel(pending.front(), locale_)));
+            tray_->setToolTip(qor::ApplicationTitle() + QLatin1Char('\n') +
+                              Q(qor::ReminderLabel(pending.front(), now, locale_)));
             tray_->show();
         }
     }

@@ -42,13 +42,15 @@ class ReminderTray : public QObject {
 
   signals:
     void notified(const QString &title, const QString &text);
+    void attentionAsked();  // the window was made to ask for attention
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void Changed();  // the menu, the tray icon and the timer follow the reminders
-    void Notify(const QString &text);
+    void Notify(const QString &text, bool departure);
+    void AskForAttention();
     void Rearm();
     void Remove(std::uint64_t id);
     void RemoveAll();

@@ -221,7 +221,28 @@ TEST(DepartureReminders, NoticeTexts) {
     EXPECT_EQ(ReminderText({ReminderMoment::Departure, reminder}, LocaleSettings{}),
               "Jetzt abmarschieren\nStart: 512:390, Ziel: 530:377\n"
               "Abmarsch: 12/15/26 10:13:05 am");
-    EXPECT_EQ(ReminderLabel(reminder, German()), "15.12.2026 10:13:05: 512:390 \u2192 530:377");
+}
+
+// The tray menu reads each reminder as a sentence; the date only when it is not today's.
+TEST(DepartureReminders, LabelsReadAsSentences) {
+    const Reminder reminder{7, "10:10", "20:20", At(4 * 3600 + 6 * 60 + 9)};  // 14:06:09
+    const Reminder atMidnight{8, "1:2", "3:4", kBase + 14.0 / 24.0};          // 16.12. 00:00
+    const struct {
+        const Reminder &reminder;
+        DateTime now;
+        LocaleSettings locale;
+        const char *label;
+    } cases[] = {
+        {reminder, kBase, German(), "14:06:09 Abmarsch 10:10 \u2192 20:20"},
+        {reminder, kBase - 10.0 / 24.0, German(), "14:06:09 Abmarsch 10:10 \u2192 20:20"},
+        {reminder, kBase + 13.0 / 24.0 + 3599.0 / 86400.0, German(),
+         "14:06:09 Abmarsch 10:10 \u2192 20:20"},
+        {reminder, kBase - 1.0, German(), "15.12.2026 14:06:09 Abmarsch 10:10 \u2192 20:20"},
+        {reminder, kBase, LocaleSettings{}, "2:06:09 pm Abmarsch 10:10 \u2192 20:20"},
+        {atMidnight, kBase, German(), "16.12.2026 00:00:00 Abmarsch 1:2 \u2192 3:4"},
+        {atMidnight, kBase + 14.0 / 24.0, German(), "00:00:00 Abmarsch 1:2 \u2192 3:4"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ReminderLabel(c.reminder, c.now, c.locale), c.label);
 }
 
 }  // namespace

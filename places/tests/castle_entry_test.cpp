@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace qor {
 namespace {
@@ -51,6 +52,36 @@ TEST(CastleEntry, LongEntriesStayWhole) {
     const CastleFields fields = SplitCastleEntry(entry);
     EXPECT_EQ(fields.name, name);
     EXPECT_EQ(fields.wheels, "5");
+}
+
+// Entries read as words; the shown text stays as it is.
+TEST(CastleEntry, SpokenAsWords) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"10:10:Heimat:2:1:0",
+         "Heimat, 10:10, Pferde 2, Fu\xC3\x9Ftruppen 1, R\xC3\xA4"
+         "der 0"},
+        {"498:402:S\xC3\xBC"
+         "dwacht:2:2:0",
+         "S\xC3\xBC"
+         "dwacht, 498:402, Pferde 2, Fu\xC3\x9Ftruppen 2, R\xC3\xA4"
+         "der 0"},
+        {"1:2::3:4:5",
+         "1:2, Pferde 3, Fu\xC3\x9Ftruppen 4, R\xC3\xA4"
+         "der 5"},
+        {"1:2:Burg:::",
+         "Burg, 1:2, Pferde, Fu\xC3\x9Ftruppen, R\xC3\xA4"
+         "der"},
+        {"7",
+         "7, Pferde, Fu\xC3\x9Ftruppen, R\xC3\xA4"
+         "der"},
+        {":9:B:0:0:0",
+         "B, 9, Pferde 0, Fu\xC3\x9Ftruppen 0, R\xC3\xA4"
+         "der 0"},
+        {"",
+         "Pferde, Fu\xC3\x9Ftruppen, R\xC3\xA4"
+         "der"},
+    };
+    for (const auto &[entry, spoken] : cases) EXPECT_EQ(SpokenCastleEntry(entry), spoken) << entry;
 }
 
 }  // namespace

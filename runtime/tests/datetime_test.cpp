@@ -231,6 +231,34 @@ TEST(DateTimeText, RefusesDatesOutsideTheYears1To9999) {
     EXPECT_EQ(DateTimeText(static_cast<double>(k1Jan0001) - 0.25, German()), "01.01.0001 06:00:00");
 }
 
+// The date and the time apart, as DateTimeText writes them, and the time also at midnight.
+TEST(DateAndTimeTexts, SplitWhatDateTimeTextJoins) {
+    const struct {
+        double value;
+        const char *date;
+        const char *german;
+        const char *defaults;
+    } cases[] = {
+        {At(k15Dec2026, 13, 5, 9), "15.12.2026", "13:05:09", "1:05:09 pm"},
+        {At(k15Dec2026), "15.12.2026", "00:00:00", "12:00:00 am"},
+        {static_cast<double>(k15Dec2026) + 86'399'999.6 / 86'400'000.0, "16.12.2026", "00:00:00",
+         "12:00:00 am"},
+        {-1.25, "29.12.1899", "06:00:00", "6:00:00 am"},
+    };
+    for (const auto &c : cases) {
+        const DateAndTime german = DateAndTimeTexts(c.value, German());
+        EXPECT_EQ(german.date, c.date) << c.value;
+        EXPECT_EQ(german.time, c.german) << c.value;
+        EXPECT_EQ(DateAndTimeTexts(c.value, Defaults()).time, c.defaults) << c.value;
+    }
+    try {
+        DateAndTimeTexts(static_cast<double>(k31Dec9999 + 1), German());
+        ADD_FAILURE() << "a date after 9999 written";
+    } catch (const Failure &failure) {
+        EXPECT_STREQ(failure.what(), kDateOutOfRange);
+    }
+}
+
 // ---------------------------------------------------------------- reading
 
 struct ReadCase {

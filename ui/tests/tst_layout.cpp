@@ -4,20 +4,24 @@
 // scroll bars.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <algorithm>
@@ -30,22 +34,13 @@
 namespace {
 
 using qor::test::kAbout;
+using qor::test::kFailure;
+using qor::test::kNotice;
 using qor::test::kTwoCastlesThreeTargets;
 
-// The contrast ratio of two colours (1 to 21) by the relative luminance of sRGB.
-double Contrast(QRgb a, QRgb b) {
-    const auto luminance = [](QRgb colour) {
-        const auto channel = [](int value) {
-            const double c = value / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
-               0.0722 * channel(qBlue(colour));
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+const QString kOption = kNotice + QStringLiteral("Bitte gewünschte Option wählen!");
+const QString kTooLate =
+    kNotice + QStringLiteral("Die Truppen können nicht mehr rechtzeitig ankommen!");
 
 }  // namespace
 
@@ -109,9 +104,9 @@ class TestLayout : public qor::test::WindowTest {
         row("Label4", at(16, 24), "Pferde:");
         row("Label9", at(16, 56), "Fusstruppen:");
         row("Label10", at(16, 88), "Räder:");
-        row("Edit5", at(104, 20, 33, 21), "0", false);
-        row("Edit12", at(104, 56, 33, 21), "0", false);
-        row("Edit13", at(104, 88, 33, 21), "0", false);
+        row("Edit5", at(104, 20, 33, 21), "0");
+        row("Edit12", at(104, 56, 33, 21), "0");
+        row("Edit13", at(104, 88, 33, 21), "0");
         row("Label5", at(8, 24), "Gewünschte Ankunft:");
         row("RadioButton1", at(24, 48, 113, 17), "um");
         row("RadioButton2", at(24, 72, 113, 17), "in");
@@ -119,7 +114,7 @@ class TestLayout : public qor::test::WindowTest {
         row("Edit7", at(64, 72, 121, 21), "hh:mm:ss");
         row("Button2", at(24, 128, 75, 25), "Berechnen");
         row("Label6", at(8, 160), "Abmarsch um:");
-        row("Edit8", at(64, 176, 121, 21), "", false);
+        row("Edit8", at(64, 176, 121, 21), "");
         row("Label7", at(16, 24), "Gewünschter Abmarsch:");
         row("RadioButton3", at(24, 48, 113, 17), "jetzt");
         row("RadioButton4", at(24, 72, 41, 17), "um");
@@ -128,10 +123,10 @@ class TestLayout : public qor::test::WindowTest {
         row("Edit11", at(72, 96, 121, 21), "hh:mm:ss");
         row("Button3", at(24, 128, 75, 25), "Berechnen");
         row("Label8", at(16, 160), "Ankunft um:");
-        row("Edit10", at(72, 176, 121, 21), "", false);
+        row("Edit10", at(72, 176, 121, 21), "");
         row("GroupBox6", at(8, 8, 393, 217), "eigene Burgen");
         row("GroupBox4", at(8, 240, 393, 217), "letzte Ziele");
-        row("Memo2", at(408, 328, 329, 129), kAbout.join(QLatin1Char('\n')), false);
+        row("Memo2", at(408, 328, 329, 129), kAbout.join(QLatin1Char('\n')));
         row("ListBox1", at(16, 24, 185, 137), "");
         row("Button4", at(56, 168, 105, 25), "Burg löschen");
         row("Label11", at(224, 24), "neue Burg hinzufügen:");
@@ -161,6 +156,14 @@ class TestLayout : public qor::test::WindowTest {
         ShowPage(widget);
         QVERIFY(widget->isVisible());
         QCOMPARE(widget->isEnabled(), enabled);
+        // The results, the start castle's levels and the about text are shown
+        // only: read-only, but reachable and readable.
+        const bool shownOnly =
+            QStringList{"Edit5", "Edit12", "Edit13", "Edit8", "Edit10", "Memo2"}.contains(name);
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) QCOMPARE(edit->isReadOnly(), shownOnly);
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
+            QCOMPARE(memo->isReadOnly(), shownOnly);
+        }
         QCOMPARE(widget->pos(), geometry.topLeft());
         if (geometry.width() >= 0) QCOMPARE(widget->width(), geometry.width());
         if (geometry.height() >= 0) QCOMPARE(widget->height(), geometry.height());
@@ -241,7 +244,8 @@ class TestLayout : public qor::test::WindowTest {
     // ---- Keyboard, screen readers, legibility -------------------------------
 
     // Tab from the page's tab through the whole page and back: each timing group
-    // is one stop, on its checked option or on its first while none is checked.
+    // is one stop, on its checked option or on its first while none is checked;
+    // each result comes right after its group's "Berechnen".
     void tabStops_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("checked");
@@ -253,10 +257,10 @@ class TestLayout : public qor::test::WindowTest {
             "Edit4",      "ComboBox2",  "Memo1",
         };
         // clang-format off
-        QTest::newRow("none checked")             << 0 << QStringList()                                << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "RadioButton3", "Edit9", "Button3", "Edit11", "ComboBox1"};
-        QTest::newRow("second and third checked") << 0 << QStringList{"RadioButton2", "RadioButton5"} << upToMemo + QStringList{"RadioButton2", "Edit6", "Edit7", "Button2", "Edit9", "Button3", "RadioButton5", "Edit11", "ComboBox1"};
-        QTest::newRow("middle option checked")    << 0 << QStringList{"RadioButton1", "RadioButton4"} << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "RadioButton4", "Edit9", "Button3", "Edit11", "ComboBox1"};
-        QTest::newRow("castles page")             << 1 << QStringList()                                << QStringList{"ListBox1", "Edit14", "Edit15", "Edit16", "Button1", "Button4", "Edit17", "Edit18", "Edit19", "ListBox2", "Button6", "Button7"};
+        QTest::newRow("none checked")             << 0 << QStringList()                                << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "Edit8", "RadioButton3", "Edit9", "Button3", "Edit10", "Edit11", "Edit5", "Edit12", "Edit13", "ComboBox1"};
+        QTest::newRow("second and third checked") << 0 << QStringList{"RadioButton2", "RadioButton5"} << upToMemo + QStringList{"RadioButton2", "Edit6", "Edit7", "Button2", "Edit8", "Edit9", "Button3", "Edit10", "RadioButton5", "Edit11", "Edit5", "Edit12", "Edit13", "ComboBox1"};
+        QTest::newRow("middle option checked")    << 0 << QStringList{"RadioButton1", "RadioButton4"} << upToMemo + QStringList{"RadioButton1", "Edit6", "Edit7", "Button2", "Edit8", "RadioButton4", "Edit9", "Button3", "Edit10", "Edit11", "Edit5", "Edit12", "Edit13", "ComboBox1"};
+        QTest::newRow("castles page")             << 1 << QStringList()                                << QStringList{"ListBox1", "Edit14", "Edit15", "Edit16", "Button1", "Button4", "Edit17", "Edit18", "Edit19", "ListBox2", "Button6", "Button7", "Memo2"};
         // clang-format on
     }
     void tabStops() {
@@ -348,6 +352,85 @@ class TestLayout : public qor::test::WindowTest {
         QCOMPARE(Report().value(7), "Ankunft: 15.12.2021 10:45:00");
     }
 
+    // Enter in a time field calculates its group, as its "Berechnen" would, and
+    // the focus goes to the answer.
+    void enterInATimeFieldCalculates_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("arrival at") << "RadioButton1"
+                                    << "Edit6"
+                                    << "15.12.2036 10:00:00"
+                                    << "Edit8"
+                                    << "15.12.2036 09:15:00";
+        QTest::newRow("arrival in") << "RadioButton2"
+                                    << "Edit7"
+                                    << "01:30:00"
+                                    << "Edit8"
+                                    << "";
+        QTest::newRow("departure at") << "RadioButton4"
+                                      << "Edit9"
+                                      << "15.12.2036 10:00:00"
+                                      << "Edit10"
+                                      << "15.12.2036 10:45:00";
+        QTest::newRow("departure in") << "RadioButton5"
+                                      << "Edit11"
+                                      << "01:00:00"
+                                      << "Edit10"
+                                      << "";
+    }
+    void enterInATimeFieldCalculates() {
+        QFETCH(QString, option);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(QString, answer);
+        Start();
+        PrepareMarch();
+        Check(qPrintable(option));
+        Set(qPrintable(field), typed);
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        E(qPrintable(field))->setFocus();
+        Key(qPrintable(field), Qt::Key_Return);
+        QVERIFY(!Text(qPrintable(result)).isEmpty());
+        if (!answer.isEmpty()) QCOMPARE(Text(qPrintable(result)), answer);
+        QCOMPARE(QApplication::focusWidget(), E(qPrintable(result)));
+        QCOMPARE(Report().size(), 8);
+    }
+
+    // After a failure or a notice the focus stays where it was.
+    void focusStaysAfterFailureOrNotice_data() {
+        QTest::addColumn<QString>("option");  // empty: none chosen
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("no option") << ""
+                                   << "15.12.2036 10:00:00" << kOption;
+        QTest::newRow("no date")
+            << "RadioButton1"
+            << "dd.mm.yyyy hh:mm:ss"
+            << kFailure + "'dd.mm.yyyy hh:mm:ss' ist kein gültiger Datums- und Zeitwert";
+        QTest::newRow("too late") << "RadioButton1"
+                                  << "15.12.2000 10:00:00" << kTooLate;
+    }
+    void focusStaysAfterFailureOrNotice() {
+        QFETCH(QString, option);
+        QFETCH(QString, arrival);
+        QFETCH(QString, seen);
+        Start();
+        PrepareMarch();
+        if (!option.isEmpty()) Check(qPrintable(option));
+        Set("Edit6", arrival);
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        W<QPushButton>("Button2")->setFocus();
+        Key("Button2", Qt::Key_Space);
+        const QStringList boxes = answerer_->Take();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(seen), qPrintable(boxes[0]));
+        QCOMPARE(form_->focusWidget(), W<QPushButton>("Button2"));
+    }
+
     // Each field is read out by its own name; a label that names a field is its buddy.
     void accessibleNames_data() {
         QTest::addColumn<QString>("field");
@@ -369,10 +452,10 @@ class TestLayout : public qor::test::WindowTest {
         row("Memo1", "Bericht");
         row("Edit6", "Gewünschte Ankunft um");
         row("Edit7", "Gewünschte Ankunft in");
-        row("Edit8", "Abmarsch um", "Label6");
+        row("Edit8", "Ergebnis: Abmarsch um", "Label6");
         row("Edit9", "Gewünschter Abmarsch um");
         row("Edit11", "Gewünschter Abmarsch in");
-        row("Edit10", "Ankunft um", "Label8");
+        row("Edit10", "Ergebnis: Ankunft um", "Label8");
         row("ListBox1", "eigene Burgen");
         row("Edit14", "Burg X", "Label11");
         row("Edit15", "Burg Y");
@@ -382,6 +465,16 @@ class TestLayout : public qor::test::WindowTest {
         row("Edit19", "Räder der Burg", "Label14");
         row("ListBox2", "letzte Ziele");
         row("Memo2", "Über qor");
+        // Names a listener can tell apart where the captions repeat.
+        row("Button2", "Abmarsch berechnen");
+        row("Button3", "Ankunft berechnen");
+        row("RadioButton1", "Ankunft um");
+        row("RadioButton2", "Ankunft in");
+        row("RadioButton3", "Abmarsch jetzt");
+        row("RadioButton4", "Abmarsch um");
+        row("RadioButton5", "Abmarsch in");
+        row("GroupBox2", "Ankunft zu Abmarsch");
+        row("GroupBox3", "Abmarsch zu Ankunft");
     }
     void accessibleNames() {
         QFETCH(QString, field);
@@ -392,10 +485,6 @@ class TestLayout : public qor::test::WindowTest {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->text(QAccessible::Name), name);
-        if (auto *chooser = qobject_cast<QComboBox *>(widget)) {
-            QVERIFY(!chooser->currentText().isEmpty());
-            QCOMPARE(accessible->text(QAccessible::Value), chooser->currentText());
-        }
         if (!label.isEmpty()) QCOMPARE(W<QLabel>(qPrintable(label))->buddy(), widget);
         for (QLabel *other : form_->findChildren<QLabel *>()) {
             if (other->objectName() != label) QVERIFY(other->buddy() != widget);
@@ -404,7 +493,8 @@ class TestLayout : public qor::test::WindowTest {
 
     void accessibleNamesAreUnique() {
         Start(kTwoCastlesThreeTargets);
-        const QRegularExpression field("^(Edit|ComboBox|ListBox|Memo)\\d+$");
+        const QRegularExpression field(
+            "^(Edit|ComboBox|ListBox|Memo|Button|RadioButton|CheckBox)\\d+$");
         QStringList names;
         for (QWidget *widget : form_->findChildren<QWidget *>(field)) {
             const QString name =
@@ -412,46 +502,72 @@ class TestLayout : public qor::test::WindowTest {
             QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
             names << name;
         }
-        QCOMPARE(names.size(), 25);  // 19 edit fields, 2 choosers, 2 lists, 2 memos
+        // 19 edit fields, 2 choosers, 2 lists, 2 memos, 7 buttons, 5 options, 15 troops
+        QCOMPARE(names.size(), 52);
         names.removeDuplicates();
-        QCOMPARE(names.size(), 25);
+        QCOMPARE(names.size(), 52);
     }
 
-    // The disabled results and the about text: measured on the rendered field,
-    // the text stands at least 4.5:1 against the background.
-    void disabledTextIsLegible_data() {
-        QTest::addColumn<QString>("field");
-        QTest::newRow("Edit8") << "Edit8";
-        QTest::newRow("Edit10") << "Edit10";
-        QTest::newRow("Memo2") << "Memo2";
+    // The choosers tell their current entry as words, as value and as text, also
+    // the new one when the user picks another, and the list marks it selected.
+    // (That the change reaches a screen reader, the screen-reader test checks.)
+    void choosersTellTheirEntry_data() {
+        QTest::addColumn<QString>("chooser");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("castle") << "ComboBox1"
+                                << "Nordburg, 512:388, Pferde 3, Fußtruppen 0, Räder 1"
+                                << "Südwacht, 498:402, Pferde 2, Fußtruppen 2, Räder 0";
+        QTest::newRow("target") << "ComboBox2"
+                                << "7:8"
+                                << "100:200";
     }
-    void disabledTextIsLegible() {
-        QFETCH(QString, field);
+    void choosersTellTheirEntry() {
+        QFETCH(QString, chooser);
+        QFETCH(QString, spoken);
+        QFETCH(QString, next);
+        Start(kTwoCastlesThreeTargets);
+        QComboBox *combo = Combo(qPrintable(chooser));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
+        QCOMPARE(accessible->text(QAccessible::Value), spoken);
+        QVERIFY(accessible->textInterface() != nullptr);
+        QCOMPARE(
+            accessible->textInterface()->text(0, accessible->textInterface()->characterCount()),
+            spoken);
+        Key(qPrintable(chooser), Qt::Key_Down);
+        QCOMPARE(accessible->text(QAccessible::Value), next);
+        const QModelIndexList selected = combo->view()->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), combo->currentIndex());
+    }
+
+    // The castle list reads its entries as words, and shows them as they are.
+    void castleListReadsAsWords() {
+        Start(kTwoCastlesThreeTargets);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(List("ListBox1"));
+        QCOMPARE(list->childCount(), 2);
+        QCOMPARE(list->child(0)->text(QAccessible::Name),
+                 "Nordburg, 512:388, Pferde 3, Fußtruppen 0, Räder 1");
+        QCOMPARE(ListRows("ListBox1").first(), "512:388:Nordburg:3:0:1");
+        QAccessibleInterface *targets = QAccessible::queryAccessibleInterface(List("ListBox2"));
+        QCOMPARE(targets->child(0)->text(QAccessible::Name), "530:377");
+    }
+
+    // The tab bar offers its two tabs, not the scroll buttons Qt keeps hidden.
+    void tabBarOffersItsTabsOnly() {
         Start();
-        auto *widget = W<QWidget>(qPrintable(field));
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) edit->setText("15.12.2021 09:15:00");
-        ShowPage(widget);
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        QVERIFY(!widget->isEnabled());
-        // Inside the frame only.
-        const QImage image = widget->grab(widget->rect().adjusted(3, 3, -3, -3)).toImage();
-        QHash<QRgb, int> counts;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(
+            W<QTabWidget>("PageControl1")->findChild<QTabBar *>());
+        QCOMPARE(bar->childCount(), 2);
+        const QStringList names = {"Wegberechnung", "Burgen"};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(bar->child(i)->role(), QAccessible::PageTab);
+            QCOMPARE(bar->child(i)->text(QAccessible::Name), names[i]);
+            QCOMPARE(bar->indexOfChild(bar->child(i)), i);
+            QCOMPARE(bar->child(i)->state().selected, i == 0);
         }
-        QRgb background = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.value() > counts.value(background)) background = it.key();
-        }
-        // The text's colour: that of its darkest pixels (the edges of the
-        // strokes are drawn softened), leaving out a few stray ones.
-        QList<double> ratios;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            for (int i = 0; i < it.value(); ++i) ratios << Contrast(it.key(), background);
-        }
-        std::sort(ratios.begin(), ratios.end(), std::greater<>());
-        QVERIFY(ratios.size() > 5);
-        QVERIFY2(ratios[4] >= 4.5, qPrintable(QString::number(ratios[4])));
+        bar->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 1);
     }
 
     // A drop-down holds eight entries; with more, a scroll bar shows.

@@ -76,9 +76,9 @@ class TestReminders : public qor::test::WindowTest {
         Set("Edit4", "18");
         calculate("RadioButton1", "Edit6", "Button2");  // 10 fields: departs 08:30
         QCOMPARE(MenuEntries(), (QStringList{
-                                    "15.12.2021 08:30:00: 10:10 → 16:18",
-                                    "15.12.2021 09:15:00: 10:10 → 13:14",
-                                    "15.12.2021 10:00:00: 10:10 → 13:14",
+                                    "08:30:00 Abmarsch 10:10 → 16:18",
+                                    "09:15:00 Abmarsch 10:10 → 13:14",
+                                    "10:00:00 Abmarsch 10:10 → 13:14",
                                     "",
                                     "Alle Erinnerungen entfernen",
                                 }));
@@ -88,8 +88,8 @@ class TestReminders : public qor::test::WindowTest {
         QCOMPARE(second->actions()[0]->text(), "Erinnerung entfernen");
         second->actions()[0]->trigger();
         QCOMPARE(MenuEntries(), (QStringList{
-                                    "15.12.2021 08:30:00: 10:10 → 16:18",
-                                    "15.12.2021 10:00:00: 10:10 → 13:14",
+                                    "08:30:00 Abmarsch 10:10 → 16:18",
+                                    "10:00:00 Abmarsch 10:10 → 13:14",
                                     "",
                                     "Alle Erinnerungen entfernen",
                                 }));

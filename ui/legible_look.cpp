@@ -1,0 +1,273 @@
+#include "ui/legible_look.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qor {
+
+namespace {
+
+double Luminance(const QColor &colour) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) +
+           0.0722 * channel(rgb.blue());
+}
+
+QColor Mix(const QColor &from, const QColor &to, double share) {
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto blend = [share](int x, int y) {
+        return static_cast<int>(std::lround(x + (y - x) * share));
+    };
+    return QColor(blend(a.red(), b.red()), blend(a.green(), b.green()), blend(a.blue(), b.blue()));
+}
+
+bool IsDark(const QColor &background) {
+    return Luminance(background) <= 0.18;
+}
+
+// A colour against several backgrounds, each with its ratio: moved away from
+// them (all light or all dark) until it stands apart from each.
+QColor AwayFromAll(std::initializer_list<std::pair<QColor, double>> backgrounds,
+                   const QColor &colour) {
+    QColor result = colour;
+    for (int round = 0; round < 4; ++round) {
+        for (const auto &[background, ratio] : backgrounds) {
+            result = AwayFrom(background, result, ratio);
+        }
+    }
+    return result;
+}
+
+// Fusion's outline of fields and buttons.
+QColor FusionOutline(const QPalette &palette) {
+    return palette.color(QPalette::Window).darker(140);
+}
+
+// Fusion, the style the window is laid out for, with frames and focus rings that
+// stand out in any palette.
+class LegibleStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override {
+        if (!IsFusion()) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const bool keyboardFocus = option->state.testFlag(State_HasFocus) &&
+                                   option->state.testFlag(State_KeyboardFocusChange);
+        switch (element) {
+            case PE_FrameGroupBox:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                Outline(painter, GroupFrame(option), FrameColour(option->palette));
+                return;
+            case PE_FrameFocusRect:
+                // Fusion draws a pale tint; a keyboard user needs a ring.
+                if (option->state.testFlag(State_KeyboardFocusChange)) {
+                    Outline(painter, option->rect, FocusRingColour(option->palette));
+                }
+                return;
+            case PE_PanelButtonCommand:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                if (keyboardFocus) Outline(painter, option->rect, FocusRingColour(option->palette));
+                return;
+            case PE_FrameLineEdit:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                if (option->state.testFlag(State_HasFocus)) {
+                    Outline(painter, option->rect, FocusRingColour(option->palette));
+                }
+                return;
+            case PE_Frame:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                // Multi-line fields show no focus of their own.
+                if (keyboardFocus && qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
+                    Outline(painter, option->rect, FocusRingColour(option->palette), 0);
+                }
+                return;
+            default:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // Fusion marks a focused chooser too faintly.
+        if (control == CC_ComboBox && IsFusion() && option->state.testFlag(State_HasFocus) &&
+            option->state.testFlag(State_KeyboardFocusChange)) {
+            Outline(painter, option->rect, FocusRingColour(option->palette));
+        }
+    }
+
+  private:
+    bool IsFusion() const {
+        return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A 1-px line along the inside of rect, with Fusion's rounded corners.
+    static void Outline(QPainter *painter, const QRect &rect, const QColor &colour,
+                        double radius = 2) {
+        if (rect.isEmpty()) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, radius > 0);
+        painter->translate(0.5, 0.5);
+        painter->setPen(QPen(colour, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rect.adjusted(0, 0, -1, -1)), radius, radius);
+        painter->restore();
+    }
+
+    // Where Fusion draws the group frame within the option's rectangle (below
+    // the title; the place differs between Qt versions): the part of its
+    // drawing that is not transparent.
+    QRect GroupFrame(const QStyleOption *option) const {
+        QImage probe(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        {
+            QPainter painter(&probe);
+            QStyleOption moved(*option);
+            moved.rect = QRect(QPoint(0, 0), option->rect.size());
+            baseStyle()->drawPrimitive(PE_FrameGroupBox, &moved, &painter, nullptr);
+        }
+        int top = probe.height();
+        int bottom = -1;
+        int left = probe.width();
+        int right = -1;
+        for (int y = 0; y < probe.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+            for (int x = 0; x < probe.width(); ++x) {
+                if (qAlpha(line[x]) == 0) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (bottom < 0) return {};
+        return QRect(QPoint(left, top), QPoint(right, bottom)).translated(option->rect.topLeft());
+    }
+};
+
+}  // namespace
+
+double ContrastRatio(const QColor &a, const QColor &b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AwayFrom(const QColor &background, const QColor &colour, double ratio) {
+    if (ContrastRatio(colour, background) >= ratio) return colour;
+    // In steps from the colour towards black (white on a dark background).
+    const QColor extreme = IsDark(background) ? QColor(Qt::white) : QColor(Qt::black);
+    QColor moved = colour;
+    for (int step = 1; step <= 40 && ContrastRatio(moved, background) < ratio; ++step) {
+        moved = Mix(colour, extreme, step / 40.0);
+    }
+    return moved;
+}
+
+QPalette LegiblePalette(QPalette palette) {
+    using Group = QPalette::ColorGroup;
+    using Role = QPalette::ColorRole;
+    const std::pair<Role, Role> texts[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const Group group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto &[text, background] : texts) {
+            palette.setColor(group, text,
+                             AwayFrom(palette.color(group, background), palette.color(group, text),
+                                      kTextContrast));
+        }
+        // A selected entry keeps its text colour; its background gives way.
+        palette.setColor(group, QPalette::Highlight,
+                         AwayFrom(palette.color(group, QPalette::HighlightedText),
+                                  palette.color(group, QPalette::Highlight), kSelectionContrast));
+    }
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    return palette;
+}
+
+QColor FrameColour(const QPalette &palette) {
+    // Fusion's outline, darker or lighter as the window needs.
+    return AwayFrom(palette.color(QPalette::Window), FusionOutline(palette), kFrameContrast);
+}
+
+QColor FocusRingColour(const QPalette &palette) {
+    // Fusion's highlighted outline, against every ground a ring may surround.
+    return AwayFromAll({{palette.color(QPalette::Window), kFocusRingContrast},
+                        {palette.color(QPalette::Base), kFocusRingContrast},
+                        {palette.color(QPalette::Button), kFocusRingContrast},
+                        {FusionOutline(palette), kFrameContrast}},
+                       palette.color(QPalette::Highlight).darker(125));
+}
+
+void UseLegibleFramesAndFocus() {
+    if (dynamic_cast<LegibleStyle *>(QApplication::style()) != nullptr) return;
+    QStyle *base = QStyleFactory::create(QApplication::style()->name());
+    if (base == nullptr) return;
+    QApplication::setStyle(new LegibleStyle(base));
+}
+
+LegibleLook::LegibleLook(QWidget *window, std::vector<QWidget *> shownOnly)
+    : QObject(window), window_(window), shownOnly_(std::move(shownOnly)) {
+    for (QWidget *field : shownOnly_) {
+        if (auto *edit = qobject_cast<QLineEdit *>(field)) edit->setReadOnly(true);
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(field)) {
+            memo->setReadOnly(true);
+            // Read line by line with the arrow keys, as screen readers do.
+            memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+        field->setEnabled(true);
+        field->setFocusPolicy(Qt::StrongFocus);
+    }
+    window_->installEventFilter(this);
+    Apply();
+}
+
+bool LegibleLook::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window_ && event->type() == QEvent::ApplicationPaletteChange) Apply();
+    return QObject::eventFilter(watched, event);
+}
+
+void LegibleLook::Apply() {
+    const QPalette palette = LegiblePalette(QApplication::palette(window_));
+    window_->setPalette(palette);
+    // A style sheet gives its widget a palette of its own, which no longer
+    // follows the window's.
+    for (QWidget *child : window_->findChildren<QWidget *>()) {
+        if (!child->styleSheet().isEmpty()) child->setPalette(palette);
+    }
+    for (QWidget *field : shownOnly_) {
+        QPalette greyed = palette;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            for (const auto role : {QPalette::Base, QPalette::Text}) {
+                greyed.setColor(group, role, palette.color(QPalette::Disabled, role));
+            }
+        }
+        field->setPalette(greyed);
+    }
+}
+
+}  // namespace qor

@@ -1,0 +1,328 @@
+// Every text the window shows, its group frames and its keyboard focus ring,
+// measured on the drawn window in the default palette and in a dark Fusion
+// palette: texts at least 4.5:1 against their background, frames and the
+// ring at least 3:1.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+
+#include "ui/legible_look.h"
+#include "ui/tests/window_test.h"
+
+namespace {
+
+// A dark palette as desktops give it to Fusion: light text on dark grey, a
+// blue selection, grey disabled text.
+QPalette DarkFusion() {
+    QPalette p;
+    const QColor window(53, 53, 53);
+    const QColor greyed(127, 127, 127);
+    for (const auto &[role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, window},
+             {QPalette::WindowText, Qt::white},
+             {QPalette::Base, QColor(42, 42, 42)},
+             {QPalette::AlternateBase, QColor(66, 66, 66)},
+             {QPalette::ToolTipBase, Qt::white},
+             {QPalette::ToolTipText, window},
+             {QPalette::Text, Qt::white},
+             {QPalette::Button, window},
+             {QPalette::ButtonText, Qt::white},
+             {QPalette::BrightText, Qt::red},
+             {QPalette::Link, QColor(42, 130, 218)},
+             {QPalette::Highlight, QColor(42, 130, 218)},
+             {QPalette::HighlightedText, Qt::white},
+             {QPalette::Light, QColor(80, 80, 80)},
+             {QPalette::Midlight, QColor(70, 70, 70)},
+             {QPalette::Mid, QColor(45, 45, 45)},
+             {QPalette::Dark, QColor(35, 35, 35)},
+             {QPalette::Shadow, QColor(20, 20, 20)},
+         }) {
+        p.setColor(role, colour);
+    }
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, greyed);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    return p;
+}
+
+// The colour most pixels of the image have.
+QRgb Ground(const QImage &image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    }
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(ground)) ground = it.key();
+    }
+    return ground;
+}
+
+// The contrast of a text drawn on its ground: that of its fifth strongest
+// pixel, or for a text of few pixels (a single digit) of the strongest fifth
+// of them (the edges of the strokes are drawn softened; a few stray pixels
+// are left out). 0 without a text.
+double TextContrast(const QImage &image) {
+    const QRgb ground = Ground(image);
+    QList<double> ratios;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double ratio = qor::ContrastRatio(QColor(image.pixel(x, y)), QColor(ground));
+            if (ratio > 1.5) ratios << ratio;  // the text's pixels
+        }
+    }
+    if (ratios.size() < 3) return 0;
+    std::sort(ratios.begin(), ratios.end(), std::greater<>());
+    return ratios[std::min<qsizetype>(4, ratios.size() / 5)];
+}
+
+// Two castles, two targets.
+const QByteArray kIni =
+    "[Burgen]\r\n01=10:10:Heimat:2:1:0\r\n02=20:20:Nord:0:0:0\r\n\r\n"
+    "[Recent]\r\n01=512:390\r\n02=13:14\r\n";
+
+}  // namespace
+
+class TestLegibility : public qor::test::WindowTest {
+    Q_OBJECT
+
+  private:
+    QPalette original_;
+
+    // Each test sets its palette before it opens the window.
+    void UsePalette(const QString &name) {
+        QApplication::setPalette(name == "dark" ? DarkFusion() : original_);
+    }
+
+    // The window with a result, a selected castle and texts in every field.
+    void StartFilled() {
+        Start(kIni);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        W<QCheckBox>("CheckBox1")->setChecked(true);
+        W<QRadioButton>("RadioButton1")->setChecked(true);
+        W<QLineEdit>("Edit6")->setText("15.12.2036 10:00:00");
+        W<QPushButton>("Button2")->click();
+        W<QLineEdit>("Edit10")->setText("15.12.2036 10:45:00");
+        QListView *castles = W<QListView>("ListBox1");
+        castles->selectionModel()->select(castles->model()->index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect);
+        W<QListView>("ListBox2")->setCurrentIndex(W<QListView>("ListBox2")->model()->index(1, 0));
+    }
+
+    // Each place that shows a text, named for the report, with the part of the
+    // widget that holds only that text and its ground.
+    struct Place {
+        QString name;
+        QWidget *widget;
+        QRect rect;
+    };
+    QList<Place> TextPlaces(QWidget *page) {
+        QList<Place> places;
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            if (!widget->isVisible()) continue;
+            const QString name = widget->objectName();
+            const QRect all = widget->rect();
+            if (qobject_cast<QLabel *>(widget) != nullptr) {
+                places << Place{name, widget, all};
+            } else if (qobject_cast<QCheckBox *>(widget) != nullptr ||
+                       qobject_cast<QRadioButton *>(widget) != nullptr) {
+                const int indicator = widget->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                      widget->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+                places << Place{name, widget, all.adjusted(indicator, 0, 0, 0)};
+            } else if (qobject_cast<QPushButton *>(widget) != nullptr) {
+                places << Place{name, widget, all.adjusted(4, 4, -4, -4)};
+            } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+                places << Place{name, widget,
+                                QRect(8, 0, box->width() - 16, box->fontMetrics().height())};
+            } else if (qobject_cast<QLineEdit *>(widget) != nullptr ||
+                       qobject_cast<QPlainTextEdit *>(widget) != nullptr) {
+                places << Place{name, widget, all.adjusted(3, 3, -3, -3)};
+            } else if (auto *chooser = qobject_cast<QComboBox *>(widget)) {
+                QStyleOptionComboBox option;
+                option.initFrom(chooser);
+                option.rect = chooser->rect();
+                places << Place{
+                    name, widget,
+                    chooser->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, chooser)};
+            } else if (auto *list = qobject_cast<QListView *>(widget)) {
+                if (list->parentWidget() != nullptr && list->window() != form_.get()) continue;
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const QRect rect = list->visualRect(list->model()->index(row, 0));
+                    places << Place{name + QStringLiteral(" row %1").arg(row), list->viewport(),
+                                    rect.adjusted(0, 0, -1, 0)};
+                }
+            }
+        }
+        return places;
+    }
+
+    QWidget *Page(int index) { return W<QTabWidget>("PageControl1")->widget(index); }
+    void ShowPageNumber(int index) {
+        W<QTabWidget>("PageControl1")->setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+
+  private slots:
+    void initTestCase() { original_ = QApplication::palette(); }
+
+    void texts_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<int>("page");
+        QTest::newRow("default, calculation") << "default" << 0;
+        QTest::newRow("default, castles") << "default" << 1;
+        QTest::newRow("dark, calculation") << "dark" << 0;
+        QTest::newRow("dark, castles") << "dark" << 1;
+    }
+    void texts() {
+        QFETCH(QString, palette);
+        QFETCH(int, page);
+        UsePalette(palette);
+        StartFilled();
+        ShowPageNumber(page);
+        QList<Place> places = TextPlaces(Page(page));
+        auto *tabs = W<QTabWidget>("PageControl1")->findChild<QTabBar *>();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            places << Place{QStringLiteral("tab %1").arg(tab), tabs,
+                            tabs->tabRect(tab).adjusted(4, 3, -4, -3)};
+        }
+        QVERIFY(places.size() > (page == 0 ? 40 : 20));
+        QStringList faint;
+        for (const Place &place : places) {
+            if (place.widget->parentWidget() == nullptr) continue;
+            const QImage image = place.widget->grab(place.rect).toImage();
+            const double contrast = TextContrast(image);
+            if (contrast < 4.5)
+                faint << QStringLiteral("%1 %2").arg(place.name).arg(contrast, 0, 'f', 2);
+        }
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
+    }
+
+    // The left edge of each group frame, against the window around it.
+    void groupFrames_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::newRow("default") << "default";
+        QTest::newRow("dark") << "dark";
+    }
+    void groupFrames() {
+        QFETCH(QString, palette);
+        UsePalette(palette);
+        StartFilled();
+        for (int page : {0, 1}) {
+            ShowPageNumber(page);
+            for (QGroupBox *box : Page(page)->findChildren<QGroupBox *>()) {
+                const QImage edge =
+                    box->grab(QRect(0, box->height() / 3, 4, box->height() / 3)).toImage();
+                const QColor window = box->palette().color(QPalette::Window);
+                int strong = 0;  // rows whose frame pixel stands 3:1 against the window
+                for (int y = 0; y < edge.height(); ++y) {
+                    double best = 0;
+                    for (int x = 0; x < edge.width(); ++x) {
+                        best = std::max(best, qor::ContrastRatio(QColor(edge.pixel(x, y)), window));
+                    }
+                    if (best >= 3.0) ++strong;
+                }
+                QVERIFY2(strong == edge.height(), qPrintable(box->objectName()));
+            }
+        }
+    }
+
+    // Each control that takes the focus, once without and once with the
+    // keyboard's focus: the pixels that change, measured between the two.
+    void focusRing_data() { groupFrames_data(); }
+    void focusRing() {
+        QFETCH(QString, palette);
+        UsePalette(palette);
+        StartFilled();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QStringList faint;
+        for (int page : {0, 1}) {
+            ShowPageNumber(page);
+            QWidget *tabs = W<QTabWidget>("PageControl1")->findChild<QTabBar *>();
+            for (QWidget *widget : Page(page)->findChildren<QWidget *>()) {
+                if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+                if (widget->parentWidget() == nullptr || widget->window() != form_.get()) continue;
+                if (qobject_cast<QAbstractButton *>(widget) == nullptr &&
+                    qobject_cast<QLineEdit *>(widget) == nullptr &&
+                    qobject_cast<QPlainTextEdit *>(widget) == nullptr &&
+                    qobject_cast<QComboBox *>(widget) == nullptr &&
+                    qobject_cast<QListView *>(widget) == nullptr) {
+                    continue;
+                }
+                form_->setAttribute(Qt::WA_KeyboardFocusChange);
+                tabs->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                const QRect around = widget->rect();
+                const QImage before = widget->grab(around).toImage();
+                widget->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QVERIFY(widget->hasFocus());
+                const QImage after = widget->grab(around).toImage();
+                int strong = 0;
+                for (int y = 0; y < after.height(); ++y) {
+                    for (int x = 0; x < after.width(); ++x) {
+                        if (qor::ContrastRatio(QColor(before.pixel(x, y)),
+                                               QColor(after.pixel(x, y))) >= 3.0)
+                            ++strong;
+                    }
+                }
+                // A ring around the control or its text: at least twice its height.
+                if (strong < 2 * std::min(around.height(), 20)) {
+                    faint << QStringLiteral("%1 (%2 px)").arg(widget->objectName()).arg(strong);
+                }
+            }
+        }
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
+    }
+
+    // The fields that only show a text look as a disabled field does.
+    void shownOnlyFieldsLookDisabled_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("field");
+        for (const char *palette : {"default", "dark"}) {
+            for (const char *field : {"Edit8", "Edit10", "Edit5", "Edit12", "Edit13"}) {
+                QTest::addRow("%s, %s", palette, field) << palette << field;
+            }
+        }
+    }
+    void shownOnlyFieldsLookDisabled() {
+        QFETCH(QString, palette);
+        QFETCH(QString, field);
+        UsePalette(palette);
+        StartFilled();
+        auto *shown = W<QLineEdit>(field);
+        QVERIFY(shown->isReadOnly());
+        QVERIFY(shown->isEnabled());
+        QLineEdit disabled(shown->text(), shown->parentWidget());
+        disabled.setGeometry(shown->geometry());
+        disabled.setFont(shown->font());
+        disabled.setEnabled(false);
+        disabled.show();
+        W<QLineEdit>("Edit1")->setFocus();  // the calculation gave the result the focus
+        QApplication::processEvents();
+        QCOMPARE(shown->grab().toImage(), disabled.grab().toImage());
+    }
+};
+
+QOR_WINDOW_TEST_MAIN(TestLegibility)
+#include "tst_legibility.moc"
