@@ -176,7 +176,7 @@ def inner(program, log_file):
                     return True
             return False
 
-        if not wait_for(find_app, 30):
+        if not wait_for(find_app, 90):  # a loaded machine starts slowly
             print("FAILED: the program did not appear on the accessibility bus")
             return 1
         window = app[0]
