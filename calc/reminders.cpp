@@ -1,16 +1,9 @@
 #include "calc/reminders.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qor {
 namespace {
-
-constexpr double kMsPerDay = 86'400'000.0;
-
-std::int64_t Milliseconds(DateTime value) {
-    return std::llround(value * kMsPerDay);
-}
 
 // The second a departure is shown with: date-time texts cut the milliseconds.
 std::int64_t ShownSecond(std::int64_t ms) {
@@ -21,9 +14,11 @@ std::int64_t ShownSecond(std::int64_t ms) {
 
 bool DepartureReminders::Add(std::string start, std::string target, DateTime departure,
                              DateTime now) {
-    if (!std::isfinite(departure) || !std::isfinite(now)) return false;
-    const std::int64_t departureMs = Milliseconds(departure);
-    const std::int64_t nowMs = Milliseconds(now);
+    const std::optional<std::int64_t> departureOnTimeLine = TimeLineMilliseconds(departure);
+    const std::optional<std::int64_t> nowOnTimeLine = TimeLineMilliseconds(now);
+    if (!departureOnTimeLine || !nowOnTimeLine) return false;
+    const std::int64_t departureMs = *departureOnTimeLine;
+    const std::int64_t nowMs = *nowOnTimeLine;
     if (departureMs <= nowMs) return false;
     const auto same = [&](const Kept &kept) {
         return kept.reminder.start == start && kept.reminder.target == target &&
@@ -41,8 +36,9 @@ bool DepartureReminders::Add(std::string start, std::string target, DateTime dep
 
 std::vector<ReminderNotice> DepartureReminders::Due(DateTime now) {
     std::vector<ReminderNotice> notices;
-    if (!std::isfinite(now)) return notices;
-    const std::int64_t nowMs = Milliseconds(now);
+    const std::optional<std::int64_t> nowOnTimeLine = TimeLineMilliseconds(now);
+    if (!nowOnTimeLine) return notices;
+    const std::int64_t nowMs = *nowOnTimeLine;
     for (auto it = kept_.begin(); it != kept_.end();) {
         if (nowMs >= it->departureMs) {
             notices.push_back({ReminderMoment::Departure, std::move(it->reminder)});
@@ -58,15 +54,27 @@ std::vector<ReminderNotice> DepartureReminders::Due(DateTime now) {
     return notices;
 }
 
-std::optional<DateTime> DepartureReminders::NextDeadline() const {
+std::optional<std::int64_t> DepartureReminders::NextDeadlineMs() const {
     std::optional<std::int64_t> next;
     for (const Kept &kept : kept_) {
         const std::int64_t deadline =
             kept.warned ? kept.departureMs : kept.departureMs - kWarningMs;
         if (!next || deadline < *next) next = deadline;
     }
+    return next;
+}
+
+std::optional<DateTime> DepartureReminders::NextDeadline() const {
+    const std::optional<std::int64_t> next = NextDeadlineMs();
     if (!next) return std::nullopt;
-    return static_cast<DateTime>(*next) / kMsPerDay;
+    return FromTimeLineMilliseconds(*next);
+}
+
+std::optional<std::int64_t> DepartureReminders::MillisecondsUntilNext(DateTime now) const {
+    const std::optional<std::int64_t> next = NextDeadlineMs();
+    const std::optional<std::int64_t> nowMs = TimeLineMilliseconds(now);
+    if (!next || !nowMs) return std::nullopt;
+    return *next - *nowMs;
 }
 
 bool DepartureReminders::Remove(std::uint64_t id) {

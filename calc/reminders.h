@@ -51,15 +51,21 @@ class DepartureReminders {
     // before now when the clock was put back: the notices wait for the clock.
     std::optional<DateTime> NextDeadline() const;
 
+    // The milliseconds from now to the next notice's moment, on the time line;
+    // none when no reminder is kept or now is not a point in time.
+    std::optional<std::int64_t> MillisecondsUntilNext(DateTime now) const;
+
     bool Remove(std::uint64_t id);
     void Clear();
     std::vector<Reminder> Pending() const;  // soonest departure first
     bool Empty() const { return kept_.empty(); }
 
   private:
+    std::optional<std::int64_t> NextDeadlineMs() const;
+
     struct Kept {
         Reminder reminder;
-        std::int64_t departureMs;  // the departure in whole milliseconds
+        std::int64_t departureMs;  // the departure in milliseconds on the time line
         bool warned;
     };
     std::vector<Kept> kept_;  // soonest departure first, equal ones in the order added

@@ -1,10 +1,13 @@
 // ReadDateTime on any text under a few locale settings: it reads or fails
 // cleanly; a value read is written as a text that reads back to the same text.
 // The same input taken as a value: written under each of several locale
-// settings, it reads back to the same text.
+// settings, it reads back to the same text. And taken as a day before the
+// epoch and a duration: values near that day's ends are written as the second
+// they lie in, and move by the duration to the nearest millisecond.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -92,6 +95,58 @@ void ValueReadsBack(qor::DateTime value) {
     }
 }
 
+// The exact place of a value on the time line, in milliseconds since the
+// epoch, worked out apart from the code under test: the whole part counts the
+// days, the size of the fraction is the time of day. The extended type holds
+// it to far below a millisecond.
+long double TimeLinePlace(qor::DateTime value) {
+    const double day = std::trunc(value);
+    return static_cast<long double>(day) * 86'400'000.0L +
+           static_cast<long double>(std::fabs(value - day)) * 86'400'000.0L;
+}
+
+// The distance from x to the next double away from zero.
+double Step(double x) {
+    return std::fabs(std::nextafter(x, x < 0 ? -INFINITY : INFINITY) - x);
+}
+
+std::string Hex(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+// Values before the epoch within a few steps of a day's end or start, where
+// rounding to the millisecond carries into the next day, and a duration added
+// to them. The text written must name the second the value lies in, once
+// rounded: never a day too early or too late. The sum must lie within half a
+// millisecond of the exact sum.
+void NearDayEnds(std::uint32_t dayBits, std::uint16_t steps, std::int32_t durationBits) {
+    const double day = static_cast<double>(dayBits % 694'000);  // back to the year 1
+    const double end = -(day + 1.0);
+    const double values[] = {end + steps * Step(end), -day - steps * Step(day + 1.0)};
+    const qor::LocaleSettings &german = WritingLocales()[1];
+    for (const qor::DateTime value : values) {
+        if (value <= -693'594.0) continue;  // before the year 1
+        ValueReadsBack(value);
+        const std::string written = qor::DateTimeText(value, german);
+        const long double place = TimeLinePlace(value);
+        const long double shown = TimeLinePlace(qor::ReadDateTime(written, german, kYear));
+        qor::fuzz::Require(shown <= place + 0.500001L && place < shown + 1000.500001L,
+                           "a value before the epoch is written as its own second", written);
+
+        // Up to about 25 days either way, to a fraction of a millisecond.
+        const double duration = durationBits / 86'400'000.0 / 1024.0;
+        const qor::DateTime sum = qor::AddDuration(value, duration);
+        const long double exact = place + static_cast<long double>(duration) * 86'400'000.0L;
+        // The sum is stored to whole milliseconds, as near as a double holds them.
+        const long double stored = std::roundl(TimeLinePlace(sum));
+        qor::fuzz::Require(std::fabs(stored - exact) <= 0.500001L,
+                           "a duration moves a value before the epoch to the nearest millisecond",
+                           Hex(value) + " + " + Hex(duration));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -102,6 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         qor::DateTime value = 0;
         std::memcpy(&value, data + 1, sizeof value);
         ValueReadsBack(value);
+    }
+    if (size >= 1 + 4 + 2 + 4) {
+        std::uint32_t day = 0;
+        std::uint16_t steps = 0;
+        std::int32_t duration = 0;
+        std::memcpy(&day, data + 1, sizeof day);
+        std::memcpy(&steps, data + 5, sizeof steps);
+        std::memcpy(&duration, data + 7, sizeof duration);
+        NearDayEnds(day, steps, duration);
     }
     return 0;
 }

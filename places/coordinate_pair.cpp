@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "runtime/text_steps.h"
+
 namespace qor {
 namespace {
 
@@ -49,10 +51,6 @@ void SkipBlanksAnd(std::string_view text, std::size_t &i, std::string_view brack
     }
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // An optional minus sign and at least one digit.
 std::optional<std::string> WholeNumber(std::string_view text, std::size_t &i) {
     const std::size_t begin = i;
@@ -65,7 +63,77 @@ std::optional<std::string> WholeNumber(std::string_view text, std::size_t &i) {
     return std::string(text.substr(begin, end - begin));
 }
 
+bool IsWordCharacter(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Characters that join two numbers into one thing: "1.5", "1,5", "20:00",
+// "1;2", "1|2", "1-2", "1/2".
+bool JoinsNumbers(char c) {
+    return std::string_view(".,:;|-/").find(c) != std::string_view::npos;
+}
+
+// Whether a number starting at text[begin] stands on its own on the left.
+bool FreeBefore(std::string_view text, std::size_t begin) {
+    if (begin == 0) return true;
+    const char before = text[begin - 1];
+    if (IsWordCharacter(before)) return false;
+    return !(JoinsNumbers(before) && begin >= 2 && IsDigit(text[begin - 2]));
+}
+
+// Whether a number ending before text[end] stands on its own on the right.
+bool FreeAfter(std::string_view text, std::size_t end) {
+    if (end == text.size()) return true;
+    const char after = text[end];
+    if (IsWordCharacter(after)) return false;
+    return !(JoinsNumbers(after) && end + 1 < text.size() && IsDigit(text[end + 1]));
+}
+
+// Where the whole number whose first digit is text[i] begins: at the minus
+// sign before it, unless the sign joins a word.
+std::size_t NumberBegin(std::string_view text, std::size_t i) {
+    const bool hasSign = i >= 1 && text[i - 1] == '-' && (i == 1 || !IsWordCharacter(text[i - 2]));
+    return hasSign ? i - 1 : i;
+}
+
+std::size_t DigitsEnd(std::string_view text, std::size_t i) {
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i;
+}
+
+// The pair "x|y" whose x has its first digit at text[i].
+std::optional<CoordinatePair> BarPairAt(std::string_view text, std::size_t i) {
+    const std::size_t xBegin = NumberBegin(text, i);
+    if (!FreeBefore(text, xBegin)) return std::nullopt;
+    const std::size_t xEnd = DigitsEnd(text, i);
+    std::size_t j = xEnd;
+    SkipBlanksAnd(text, j, "");
+    if (j == text.size() || text[j] != '|') return std::nullopt;
+    ++j;
+    SkipBlanksAnd(text, j, "");
+    const std::size_t yBegin = j;
+    if (j < text.size() && text[j] == '-') ++j;
+    const std::size_t yEnd = DigitsEnd(text, j);
+    if (yEnd == j || !FreeAfter(text, yEnd)) return std::nullopt;
+    return CoordinatePair{std::string(text.substr(xBegin, xEnd - xBegin)),
+                          std::string(text.substr(yBegin, yEnd - yBegin))};
+}
+
 }  // namespace
+
+std::optional<CoordinatePair> PastedCoordinatePair(std::string_view text) {
+    if (std::optional<CoordinatePair> pair = ParseCoordinatePair(text)) return pair;
+    std::optional<CoordinatePair> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // The first digit of each run of digits.
+        if (!IsDigit(text[i]) || (i > 0 && IsDigit(text[i - 1]))) continue;
+        if (std::optional<CoordinatePair> pair = BarPairAt(text, i)) {
+            if (found) return std::nullopt;  // a second pair: none is meant
+            found = std::move(pair);
+        }
+    }
+    return found;
+}
 
 std::optional<CoordinatePair> ParseCoordinatePair(std::string_view text) {
     std::size_t i = 0;

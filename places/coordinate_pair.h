@@ -22,4 +22,15 @@ struct CoordinatePair {
 // marks that web pages put around numbers. Anything else gives no pair.
 std::optional<CoordinatePair> ParseCoordinatePair(std::string_view text);
 
+// The pair a pasted text stands for: the text as a pair by itself
+// (ParseCoordinatePair), or else the one pair in the game's own form inside
+// it, as in "Dorf (13|14) K45" or "Angriff auf 530|377 um 20:00": two whole
+// numbers joined by "|", blanks allowed around the bar, brackets or not. A
+// number there is a run of digits, with a minus sign before it unless the sign
+// joins a word ("Dorf-13|14" is 13 and 14); it must not continue a word, a
+// decimal number, a time or another pair ("K45|3", "1.5|3", "1|2|3" hold no
+// pair). None when the text holds no such pair or more than one, and for pairs
+// joined by ":" or ";" inside a longer text ("um 12:30 oder 13:40").
+std::optional<CoordinatePair> PastedCoordinatePair(std::string_view text);
+
 }  // namespace qor

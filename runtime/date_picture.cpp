@@ -110,6 +110,27 @@ DateOrder DateOrderOf(const std::vector<PicturePart> &parts) {
     return DateOrder::kMonthDayYear;
 }
 
+std::optional<std::string> FallbackDatePicture(const std::vector<PicturePart> &parts) {
+    bool anyField = false;
+    bool fullYear = false;
+    for (const PicturePart &part : parts) {
+        if (!part.field) continue;
+        anyField = true;
+        if (*part.field == DateField::kYear && part.text.size() >= 3) fullYear = true;
+    }
+    if (!anyField) return std::nullopt;
+    const char *year = fullYear ? "yyyy" : "yy";
+    switch (DateOrderOf(parts)) {
+        case DateOrder::kDayMonthYear:
+            return std::string("dd/mm/") + year;
+        case DateOrder::kMonthDayYear:
+            return std::string("mm/dd/") + year;
+        case DateOrder::kYearMonthDay:
+            return std::string(year) + "/mm/dd";
+    }
+    return std::nullopt;
+}
+
 std::string DateByPicture(int year, unsigned month, unsigned day, std::string_view picture,
                           std::string_view dateSeparator) {
     std::string out;

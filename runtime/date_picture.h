@@ -42,6 +42,15 @@ enum class DateOrder { kDayMonthYear, kMonthDayYear, kYearMonthDay };
 // reading takes it; a picture without fields is month-day-year.
 DateOrder DateOrderOf(const std::vector<PicturePart> &parts);
 
+// The picture for a locale whose own picture cannot be used as it stands
+// (characters the edit fields cannot hold, mixed separators, names, words
+// between the fields): the locale's order of day, month and year, as reading
+// takes it from the first field, with two-digit day and month, the year with
+// four digits where the locale writes it whole (three letters or more) and two
+// otherwise, and "/" between them: "dd/mm/yyyy", "yyyy/mm/dd", "mm/dd/yy".
+// None for a picture without any day, month or year.
+std::optional<std::string> FallbackDatePicture(const std::vector<PicturePart> &parts);
+
 // The date by the picture. Day and month: one letter gives the number without
 // a leading zero, two or more with it. Year: one or two letters give the last
 // two digits, three or more all four.

@@ -1,11 +1,13 @@
 #include "runtime/datetime.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "runtime/date_picture.h"
 #include "runtime/failure.h"
@@ -28,43 +30,103 @@ struct Moment {
     long long msOfDay = 0;
 };
 
-__extension__ typedef unsigned __int128 Wide;
+__extension__ typedef __int128 Wide;
 
-// The milliseconds of a fraction of a day (0 <= fraction < 1), rounded once to
-// the nearest, a half up. The exact product with 86,400,000 needs up to 70
-// bits, more than even the extended type holds: rounding it to that type first
-// could make a value just below a half millisecond a half, which would then
-// round up. So it is formed in integers.
-long long RoundedMilliseconds(double fraction) {
+// A count of days as an exact number of milliseconds: significand * 2^exponent.
+// The product with 86,400,000 needs up to 70 bits, more than even the extended
+// type holds; rounding it to that type first could make a value just below a
+// half millisecond a half, which would then round up. So it is kept in
+// integers.
+struct ExactMilliseconds {
+    Wide significand = 0;  // below 2^70 in size
     int exponent = 0;
-    const double mantissa = std::frexp(fraction, &exponent);
-    const auto digits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));  // exact
-    // fraction * 86,400,000 = digits * 84,375 * 2^10 * 2^(exponent - 53)
-    const Wide product = static_cast<Wide>(digits) * 84'375U;
-    const int shift = 43 - exponent;  // at least 43, as fraction < 1
-    if (shift > 71) return 0;         // the product is below 2^70: under half a millisecond
-    const Wide half = Wide{1} << (shift - 1);
-    return static_cast<long long>((product + half) >> shift);
+};
+
+ExactMilliseconds ExactMillisecondsOf(double days) {
+    if (days == 0) return {};
+    int exponent = 0;
+    const double mantissa = std::frexp(days, &exponent);
+    const auto digits = static_cast<std::int64_t>(std::ldexp(mantissa, 53));  // exact
+    // days * 86,400,000 = digits * 84,375 * 2^10 * 2^(exponent - 53)
+    return {static_cast<Wide>(digits) * 84'375, exponent - 43};
 }
 
-// Rounds the value to the nearest millisecond and splits it. False when the
-// value is not a number or its date lies outside the years 1 to 9999.
-bool SplitDateTime(DateTime value, Moment &moment) {
-    // Rough bounds first so that the conversion to an integer day is defined;
-    // the exact year check follows.
-    if (!std::isfinite(value) || value < -700'000.0 || value > 3'000'000.0) return false;
-    const double wholeDays = std::trunc(value);
-    long long day = static_cast<long long>(wholeDays);
-    // Exact: taking the whole days off a double leaves bits it already holds.
-    long long ms = RoundedMilliseconds(std::fabs(value - wholeDays));
-    if (ms >= kMsPerDay) {
-        // The value rounds to the next whole number away from zero: one day on
-        // for positive values, one day back (a more negative count) below zero.
-        day += value < 0 ? -1 : 1;
-        ms -= kMsPerDay;
+// The power of two that the size of x stays below.
+int TopOf(const ExactMilliseconds &x) {
+    return x.exponent + 70;
+}
+
+// x in units of 2^-scale milliseconds, rounded down.
+Wide Scaled(const ExactMilliseconds &x, int scale) {
+    const int shift = x.exponent + scale;
+    if (shift >= 0) return x.significand << shift;
+    if (shift <= -127) return x.significand < 0 ? -1 : 0;
+    return x.significand >> -shift;  // rounds toward minus infinity
+}
+
+// The whole milliseconds nearest to the exact sum of two counts of days, a half
+// up, rounded once. None when the sum may reach 2^62 milliseconds.
+std::optional<long long> RoundedMillisecondsOfSum(double a, double b) {
+    const ExactMilliseconds x = ExactMillisecondsOf(a);
+    const ExactMilliseconds y = ExactMillisecondsOf(b);
+    if (x.significand == 0 && y.significand == 0) return 0;
+    const int top = x.significand == 0   ? TopOf(y)
+                    : y.significand == 0 ? TopOf(x)
+                                         : std::max(TopOf(x), TopOf(y));
+    if (top > 62) return std::nullopt;
+    if (top <= -2) return 0;  // each below a quarter: the sum is below a half
+    // The larger term lies whole above 2^-scale, so it is exact; the sum, below
+    // 2^126, misses at most the smaller term's bits below that, less than one
+    // unit. An integer plus less than one unit rounds down to the same multiple
+    // of 2^scale, so that loss cannot change the result.
+    const int scale = 124 - top;  // 62 to 126
+    const Wide sum = Scaled(x, scale) + Scaled(y, scale);
+    return static_cast<long long>((sum + (Wide{1} << (scale - 1))) >> scale);
+}
+
+// Farther from the epoch than any date; the milliseconds stay far from the
+// limits of 64 bits.
+constexpr double kTimeLineDays = 1e10;
+
+// The point in time that lies duration days after value, in milliseconds since
+// the epoch on the continuous time line, rounded once. Below 0 the whole part
+// of the value counts the days toward the past and the size of its fraction is
+// the time of day, which runs forward like any other.
+std::optional<long long> TimeLineMillisecondsAfter(DateTime value, double duration) {
+    if (!std::isfinite(value) || !std::isfinite(duration) || std::fabs(value) > kTimeLineDays) {
+        return std::nullopt;
     }
-    moment.date = year_month_day{kEpoch + days{day}};
-    moment.msOfDay = ms;
+    const double day = std::trunc(value);
+    // Exact: taking the whole days off a double leaves bits it already holds.
+    const double timeOfDay = std::fabs(value - day);
+    const std::optional<long long> ms = RoundedMillisecondsOfSum(timeOfDay, duration);
+    if (!ms) return std::nullopt;
+    return static_cast<long long>(day) * kMsPerDay + *ms;
+}
+
+// A point on the time line as its day since the epoch and the milliseconds of
+// that day.
+void SplitMilliseconds(long long ms, long long &dayCount, long long &msOfDay) {
+    dayCount = ms / kMsPerDay;
+    msOfDay = ms % kMsPerDay;
+    if (msOfDay < 0) {
+        dayCount -= 1;
+        msOfDay += kMsPerDay;
+    }
+}
+
+// Rounds the value to the nearest millisecond on the time line and splits it:
+// a time of day that rounds to the end of its day is the next day's midnight,
+// before the epoch as after. False when the value is not a number or its date
+// lies outside the years 1 to 9999.
+bool SplitDateTime(DateTime value, Moment &moment) {
+    // Rough bounds first; the exact year check follows.
+    if (!std::isfinite(value) || value < -700'000.0 || value > 3'000'000.0) return false;
+    const std::optional<long long> ms = TimeLineMillisecondsAfter(value, 0);
+    if (!ms) return false;
+    long long dayCount = 0;
+    SplitMilliseconds(*ms, dayCount, moment.msOfDay);
+    moment.date = year_month_day{kEpoch + days{dayCount}};
     const int y = static_cast<int>(moment.date.year());
     return y >= 1 && y <= 9999;
 }
@@ -316,23 +378,13 @@ AxisPoint OnAxis(DateTime value) {
     return {day, std::fabs(value - day)};
 }
 
-// Moves the value by a number of days along the time line, to the nearest
-// millisecond; the plain sum when it is out of any range a date can have.
-DateTime MoveOnAxis(DateTime value, long double days, DateTime plainSum) {
-    if (!std::isfinite(plainSum) || std::fabs(value) > 1e9) return plainSum;
-    const AxisPoint point = OnAxis(value);
-    const long double ms = static_cast<long double>(point.day) * kMsPerDay +
-                           static_cast<long double>(RoundedMilliseconds(point.fraction)) +
-                           days * kMsPerDay;
-    if (std::fabs(ms) > 9e18L) return plainSum;
-    const long long total = std::llround(ms);
-    long long dayCount = total / kMsPerDay;
-    long long msOfDay = total % kMsPerDay;
-    if (msOfDay < 0) {
-        dayCount -= 1;
-        msOfDay += kMsPerDay;
-    }
-    return FromParts(dayCount, msOfDay);
+// Moves the value by a number of days along the time line: both taken
+// exactly, added and rounded once to the millisecond; the plain sum when it is
+// out of any range a date can have.
+DateTime MoveOnAxis(DateTime value, double days, DateTime plainSum) {
+    if (!std::isfinite(plainSum)) return plainSum;
+    const std::optional<long long> ms = TimeLineMillisecondsAfter(value, days);
+    return ms ? FromTimeLineMilliseconds(*ms) : plainSum;
 }
 
 }  // namespace
@@ -358,13 +410,24 @@ int YearOf(DateTime value) {
 DateTime AddDuration(DateTime value, DateTime duration) {
     const DateTime plain = value + duration;
     if (value >= 0 && plain >= 0) return plain;
-    return MoveOnAxis(value, static_cast<long double>(duration), plain);
+    return MoveOnAxis(value, duration, plain);
 }
 
 DateTime SubtractDuration(DateTime value, DateTime duration) {
     const DateTime plain = value - duration;
     if (value >= 0 && plain >= 0) return plain;
-    return MoveOnAxis(value, -static_cast<long double>(duration), plain);
+    return MoveOnAxis(value, -duration, plain);
+}
+
+std::optional<std::int64_t> TimeLineMilliseconds(DateTime value) {
+    return TimeLineMillisecondsAfter(value, 0);
+}
+
+DateTime FromTimeLineMilliseconds(std::int64_t ms) {
+    long long dayCount = 0;
+    long long msOfDay = 0;
+    SplitMilliseconds(ms, dayCount, msOfDay);
+    return FromParts(dayCount, msOfDay);
 }
 
 bool IsLater(DateTime value, DateTime other) {

@@ -1,7 +1,9 @@
 #pragma once
 // DateTime values, the clock and date-time texts.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,11 +33,21 @@ using Clock = std::function<DateTime()>;
 // written (see DateTimeText).
 int YearOf(DateTime value);
 
+// The point in time in whole milliseconds since the epoch on the continuous
+// time line: the value's day and its time of day, rounded once to the
+// millisecond, so that a time of day that rounds to the end of its day is the
+// next day's midnight, before the epoch as after. None for a value that is not
+// a number or lies farther from the epoch than any date (10^10 days).
+std::optional<std::int64_t> TimeLineMilliseconds(DateTime value);
+
+// The value of a point on the time line.
+DateTime FromTimeLineMilliseconds(std::int64_t ms);
+
 // A duration (a count of days, positive or negative) added to or taken from a
 // point in time along the continuous time line. Below 0 the stored value runs
 // against the clock within its day, so plain arithmetic would move a time of
-// day the wrong way: such values are taken to milliseconds since the epoch,
-// moved, rounded to the millisecond and stored back. Where the point and the
+// day the wrong way: the point and the duration are taken exactly, added,
+// rounded once to the millisecond and stored back. Where the point and the
 // result both lie at or after the epoch, the result is the plain sum or
 // difference, bit for bit.
 DateTime AddDuration(DateTime value, DateTime duration);

@@ -150,42 +150,68 @@ bool MapDatePieces(const std::vector<PicturePart> &pieces, LocaleSettings &setti
     return true;
 }
 
-// The short date picture and the date separator from a strftime date format;
-// false (and nothing changed) when the format does not map.
-bool MapDateFormat(std::string_view format, LocaleSettings &settings) {
+// A system's date format as the parts of a short date picture. Names and
+// anything else a picture cannot write make the format unusable; a month name
+// is still kept as the month's field, so that the locale's order is known.
+struct DateFormatParts {
+    std::vector<PicturePart> parts;
+    bool usable = true;
+};
+
+// The short date picture and the date separator from the parts of a format.
+// A format that cannot be used as it stands gives a plain picture in the
+// locale's order with the default separator; one without any day, month or
+// year field changes nothing.
+void ApplyDateFormat(const DateFormatParts &format, LocaleSettings &settings) {
+    if (format.usable && MapDatePieces(format.parts, settings)) return;
+    if (const std::optional<std::string> fallback = FallbackDatePicture(format.parts)) {
+        settings.shortDatePicture = *fallback;
+        settings.dateSeparator = LocaleSettings{}.dateSeparator;
+    }
+}
+
+// The parts of a strftime date format.
+DateFormatParts PartsOfDateFormat(std::string_view format) {
     std::vector<Piece> pieces;
     ParseFormat(format, "", pieces);
-    std::vector<PicturePart> date;
+    DateFormatParts date;
     for (const Piece &piece : pieces) {
         switch (piece.conversion) {
             case 0:
-                AddDateLiteral(date, piece.literal);
+                AddDateLiteral(date.parts, piece.literal);
                 break;
             case 'd':
-                date.push_back(Field(DateField::kDay, NoPadding(piece.flag) ? "d" : "dd"));
+                date.parts.push_back(Field(DateField::kDay, NoPadding(piece.flag) ? "d" : "dd"));
                 break;
             case 'e':
-                date.push_back(Field(DateField::kDay, piece.flag == '0' ? "dd" : "d"));
+                date.parts.push_back(Field(DateField::kDay, piece.flag == '0' ? "dd" : "d"));
                 break;
             case 'm':
-                date.push_back(Field(DateField::kMonth, NoPadding(piece.flag) ? "m" : "mm"));
+                date.parts.push_back(Field(DateField::kMonth, NoPadding(piece.flag) ? "m" : "mm"));
                 break;
             case 'y':
-                date.push_back(Field(DateField::kYear, "yy"));
+                date.parts.push_back(Field(DateField::kYear, "yy"));
                 break;
             case 'Y':
-                date.push_back(Field(DateField::kYear, "yyyy"));
+                date.parts.push_back(Field(DateField::kYear, "yyyy"));
+                break;
+            case 'b':
+            case 'B':
+            case 'h':
+                date.parts.push_back(Field(DateField::kMonth, "mmmm"));  // a month name
+                date.usable = false;
                 break;
             default:
-                return false;  // names, weekdays, centuries: not in a short date picture
+                date.usable = false;  // weekdays, centuries: not in a short date picture
+                break;
         }
     }
-    return MapDatePieces(date, settings);
+    return date;
 }
 
-// The same for a Windows short date picture ("dd.MM.yyyy").
-bool MapWindowsDatePicture(std::string_view picture, LocaleSettings &settings) {
-    std::vector<PicturePart> date;
+// The parts of a Windows short date picture ("dd.MM.yyyy").
+DateFormatParts PartsOfWindowsDatePicture(std::string_view picture) {
+    DateFormatParts date;
     std::size_t i = 0;
     while (i < picture.size()) {
         const char c = picture[i];
@@ -204,38 +230,44 @@ bool MapWindowsDatePicture(std::string_view picture, LocaleSettings &settings) {
                     break;
                 }
             }
-            AddDateLiteral(date, text);
+            AddDateLiteral(date.parts, text);
             continue;
         }
         std::size_t run = 1;
         while (i + run < picture.size() && picture[i + run] == c) ++run;
         switch (c) {
             case 'd':
-                if (run > 2) return false;  // day names
-                date.push_back(Field(DateField::kDay, run == 1 ? "d" : "dd"));
+                if (run > 2) {
+                    date.usable = false;  // day names
+                } else {
+                    date.parts.push_back(Field(DateField::kDay, run == 1 ? "d" : "dd"));
+                }
                 break;
             case 'M':
-                if (run > 2) return false;  // month names
-                date.push_back(Field(DateField::kMonth, run == 1 ? "m" : "mm"));
+                date.parts.push_back(Field(DateField::kMonth, run == 1 ? "m" : "mm"));
+                if (run > 2) date.usable = false;  // month names
                 break;
             case 'y':
                 if (run == 2) {
-                    date.push_back(Field(DateField::kYear, "yy"));
+                    date.parts.push_back(Field(DateField::kYear, "yy"));
                 } else if (run == 4 || run == 5) {
-                    date.push_back(Field(DateField::kYear, "yyyy"));
+                    date.parts.push_back(Field(DateField::kYear, "yyyy"));
                 } else {
-                    return false;  // a year without leading zeros
+                    // A year without leading zeros: two digits or all of them.
+                    date.parts.push_back(Field(DateField::kYear, run == 1 ? "y" : "yyyy"));
+                    date.usable = false;
                 }
                 break;
             case 'g':
-                return false;  // eras
+                date.usable = false;  // eras
+                break;
             default:
-                AddDateLiteral(date, picture.substr(i, run));
+                AddDateLiteral(date.parts, picture.substr(i, run));
                 break;
         }
         i += run;
     }
-    return MapDatePieces(date, settings);
+    return date;
 }
 
 std::size_t FindConversion(const std::vector<Piece> &pieces, std::string_view conversions,
@@ -300,7 +332,7 @@ void MapTimeFormat(std::string_view format, std::string_view amPmFormat, LocaleS
 LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items) {
     LocaleSettings settings;
     if (IsOneCharacter(items.radixChar)) settings.decimalSeparator = items.radixChar;
-    if (!items.dateFormat.empty()) MapDateFormat(items.dateFormat, settings);
+    if (!items.dateFormat.empty()) ApplyDateFormat(PartsOfDateFormat(items.dateFormat), settings);
     if (!items.timeFormat.empty()) MapTimeFormat(items.timeFormat, items.timeFormatAmPm, settings);
     if (!items.amString.empty()) settings.amDesignator = items.amString;
     if (!items.pmString.empty()) settings.pmDesignator = items.pmString;
@@ -312,14 +344,9 @@ LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items) {
     if (IsOneCharacter(items.decimal)) settings.decimalSeparator = items.decimal;
     if (IsOneCharacter(items.dateSeparator)) settings.dateSeparator = items.dateSeparator;
     if (IsOneCharacter(items.timeSeparator)) settings.timeSeparator = items.timeSeparator;
+    // The picture's own separator, when it has one, is the one its dates show.
     if (!items.shortDate.empty()) {
-        // The picture's own separator, when it has one, is the one its dates show.
-        LocaleSettings mapped = settings;
-        mapped.dateSeparator.clear();
-        if (MapWindowsDatePicture(items.shortDate, mapped)) {
-            settings.shortDatePicture = mapped.shortDatePicture;
-            if (!mapped.dateSeparator.empty()) settings.dateSeparator = mapped.dateSeparator;
-        }
+        ApplyDateFormat(PartsOfWindowsDatePicture(items.shortDate), settings);
     }
     if (items.hourLeadingZero == "0" || items.hourLeadingZero == "1") {
         settings.hourLeadingZero = items.hourLeadingZero == "1";

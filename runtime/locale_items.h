@@ -24,7 +24,9 @@ struct PosixLocaleItems {
 // date picture ("%d" dd, "%e" d, "%m" mm, "%y" yy, "%Y" yyyy; "%D" and "%F"
 // expanded) when it holds each of day, month and year once and nothing it
 // cannot express; a single character between the fields becomes the date
-// separator and "/" in the picture. The time format gives the hour form
+// separator and "/" in the picture. A format with names, weekdays or a field
+// missing or twice gives a plain picture in its own order with "/"
+// (FallbackDatePicture: "%d %b, %Y" dd/mm/yyyy). The time format gives the hour form
 // ("%H", "%I" with a leading zero, "%k", "%l" without; "%H", "%k" 24-hour,
 // "%I", "%l" 12-hour), the place of "%p" and the character between hour and
 // minutes. Anything that does not map keeps its default. The result is then
@@ -48,8 +50,8 @@ struct WindowsLocaleItems {
 // Maps the Windows texts to our settings. The short date picture maps as the
 // POSIX date format does: "d" d, "dd" dd, "M" m, "MM" mm, "yy" yy, "yyyy"
 // (or "yyyyy") yyyy, text in single quotes ("''" for a quote) and other
-// characters literal; names, eras and a one-letter year keep the default
-// picture. A single character between the fields becomes the date separator
+// characters literal; names, eras and a year without leading zeros give a
+// plain picture in the picture's own order with "/", as above. A single character between the fields becomes the date separator
 // and "/" in the picture; when the picture gives none, the date separator
 // item does. A separator must be one character, the flags "0" or "1";
 // anything else keeps its default. The result is then checked as every

@@ -123,7 +123,9 @@ LocaleSettings CheckedLocaleSettings(LocaleSettings settings) {
 
     TakeSeparatorFromPicture(settings);
     if (!IsOneFieldCharacter(settings.dateSeparator) || !DatesReadBack(settings)) {
-        settings.shortDatePicture = defaults.shortDatePicture;
+        settings.shortDatePicture =
+            FallbackDatePicture(ParseDatePicture(settings.shortDatePicture, settings.dateSeparator))
+                .value_or(defaults.shortDatePicture);
         settings.dateSeparator = defaults.dateSeparator;
     }
     if (TimesReadBack(settings)) return settings;

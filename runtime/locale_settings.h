@@ -30,7 +30,9 @@ struct LocaleSettings {
 //   that character as the date separator ("dd/ mm/ yyyy" with ".").
 // - A short date picture whose dates would not read back (a mixed separator,
 //   words between the fields, no year, ...), or that holds a character outside
-//   Windows-1252, gives way to the default picture and date separator.
+//   Windows-1252, gives way to a plain picture in the locale's own order
+//   (FallbackDatePicture: "yyyy/mm/dd" for "yyyy年mm月dd日") with the default
+//   date separator; a picture without day, month or year to the default one.
 // - Should the times still not read back, the time separator and the
 //   designators take their defaults, and failing that every item.
 LocaleSettings CheckedLocaleSettings(LocaleSettings settings);

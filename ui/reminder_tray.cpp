@@ -8,7 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -62,13 +62,12 @@ void ReminderTray::Check() {
 }
 
 void ReminderTray::Rearm() {
-    const std::optional<qor::DateTime> next = reminders_.NextDeadline();
-    if (!next) {
+    const std::optional<std::int64_t> untilMs = reminders_.MillisecondsUntilNext(clock_());
+    if (!untilMs) {
         timer_.stop();
         return;
     }
-    const double untilMs = std::ceil((*next - clock_()) * 86'400'000.0);
-    timer_.start(static_cast<int>(std::clamp(untilMs, 0.0, double{kLookAtLeastEveryMs})));
+    timer_.start(static_cast<int>(std::clamp<std::int64_t>(*untilMs, 0, kLookAtLeastEveryMs)));
 }
 
 // The departure itself must not pass unseen: its notice stays until the user

@@ -18,10 +18,16 @@ constexpr DateTime kBase = 46371.0 + 10.0 / 24.0;
 
 constexpr DateTime kMillisecond = 1.0 / 86'400'000.0;
 
-// The moment the given number of seconds after kBase.
-DateTime At(double seconds) {
-    return kBase + seconds / 86400.0;
+// The moment the given number of seconds after kBase, or after another base.
+DateTime At(double seconds, DateTime base = kBase) {
+    return AddDuration(base, seconds / 86400.0);
 }
+
+// Bases before the epoch, where the stored value runs against the clock
+// within its day: 29.12.1899 10:00, 29.12.1899 23:55 (the moments cross into
+// 30.12.1899) and 3.7.155 10:00.
+constexpr DateTime kBases[] = {kBase, -1.0 - 10.0 / 24.0, -1.0 - (23.0 * 60 + 55) / 1440.0,
+                               -637163.0 - 10.0 / 24.0};
 
 LocaleSettings German() {
     return test_locales::GermanDottedSettings();
@@ -113,16 +119,19 @@ TEST(DepartureReminders, WhichNoticesAreDueWhen) {
          {{590, {"jetzt B", "1min A"}}},
          {"A"}},
     };
-    for (const Scenario &s : scenarios) {
-        DepartureReminders reminders;
-        for (const Added &added : s.added) {
-            ASSERT_TRUE(reminders.Add("1:1", added.target, At(added.departure), kBase)) << s.what;
+    for (const DateTime base : kBases) {
+        for (const Scenario &s : scenarios) {
+            DepartureReminders reminders;
+            for (const Added &added : s.added) {
+                ASSERT_TRUE(reminders.Add("1:1", added.target, At(added.departure, base), base))
+                    << s.what << ", base " << base;
+            }
+            for (const Check &check : s.checks) {
+                EXPECT_EQ(Names(reminders.Due(At(check.now, base))), check.notices)
+                    << s.what << ", at " << check.now << " s after " << base;
+            }
+            EXPECT_EQ(Targets(reminders.Pending()), s.pendingAtEnd) << s.what << ", base " << base;
         }
-        for (const Check &check : s.checks) {
-            EXPECT_EQ(Names(reminders.Due(At(check.now))), check.notices)
-                << s.what << ", at " << check.now << " s";
-        }
-        EXPECT_EQ(Targets(reminders.Pending()), s.pendingAtEnd) << s.what;
     }
 }
 
@@ -151,6 +160,25 @@ TEST(DepartureReminders, LookingEverySecondMissesNothingAndRepeatsNothing) {
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(reminders.Empty());
+}
+
+TEST(DepartureReminders, MillisecondsUntilTheNextNotice) {
+    for (const DateTime base : kBases) {
+        DepartureReminders reminders;
+        EXPECT_EQ(reminders.MillisecondsUntilNext(base), std::nullopt);
+        ASSERT_TRUE(reminders.Add("1:1", "A", At(600, base), base)) << base;
+        ASSERT_TRUE(reminders.Add("1:1", "B", At(900.25, base), base)) << base;
+        EXPECT_EQ(reminders.MillisecondsUntilNext(base), 540'000) << base;
+        EXPECT_EQ(reminders.MillisecondsUntilNext(At(0.5, base)), 539'500) << base;
+        EXPECT_EQ(TimeLineMilliseconds(reminders.NextDeadline().value()),
+                  TimeLineMilliseconds(At(540, base)))
+            << base;
+        reminders.Due(At(600, base));
+        EXPECT_EQ(reminders.MillisecondsUntilNext(At(600, base)), 240'250) << base;
+        reminders.Due(At(840.25, base));
+        EXPECT_EQ(reminders.MillisecondsUntilNext(At(850, base)), 50'250) << base;
+        EXPECT_EQ(reminders.MillisecondsUntilNext(NAN), std::nullopt);
+    }
 }
 
 TEST(DepartureReminders, AddKeepsFutureDeparturesOnce) {

@@ -70,5 +70,47 @@ TEST(CoordinatePair, ParseCoordinatePair) {
     }
 }
 
+// A pair by itself as above, or the one "x|y" pair inside a longer text.
+TEST(CoordinatePair, PastedCoordinatePair) {
+    const PairCase cases[] = {
+        {"a pair by itself", " (512:390) ", P("512", "390")},
+        {"village with its continent", "Dorf (13|14) K45", P("13", "14")},
+        {"chat line", "Angriff auf 530|377 um 20:00", P("530", "377")},
+        {"text around", "Burg (512|390)", P("512", "390")},
+        {"text after", "512|390 K45", P("512", "390")},
+        {"blanks around the bar", "Ziel: 512 | 390.", P("512", "390")},
+        {"no-break spaces and direction marks",
+         "Dorf \xE2\x80\xAD(\xE2\x80\xAA"
+         "13\xE2\x80\xAC|\xE2\x80\xAD"
+         "14\xE2\x80\xAC)",
+         P("13", "14")},
+        {"brackets of another kind", "Dorf [13|14], Burg", P("13", "14")},
+        {"line breaks around", "Dorf\n(13|14)\nK45", P("13", "14")},
+        {"minus signs", "Feld (-13|-14)", P("-13", "-14")},
+        {"a hyphen after a word is no sign", "Dorf-13|14", P("13", "14")},
+        {"a number glued to a word elsewhere", "K45 Dorf 13|14", P("13", "14")},
+        {"a pair and a time", "530|377 um 20:00:00", P("530", "377")},
+
+        {"two pairs", "Dorf (13|14) und Burg (15|16)", kNone},
+        {"the same pair twice", "13|14 oder 13|14", kNone},
+        {"colon pairs only inside words", "um 12:30 oder 13:40", kNone},
+        {"a semicolon pair inside words", "Dorf 13;14 K45", kNone},
+        {"three numbers", "Dorf 1|2|3", kNone},
+        {"glued to a letter before", "K45|3 Dorf", kNone},
+        {"glued to a letter after", "Dorf 13|14a", kNone},
+        {"a decimal before the bar", "Wert 1.5|3", kNone},
+        {"a decimal after the bar", "Wert 3|1,5", kNone},
+        {"a range before", "Wert 5-13|14", kNone},
+        {"a bracket between", "Dorf (13)|(14)", kNone},
+        {"no second number", "Dorf 13| K45", kNone},
+        {"a bar without numbers", "Dorf | K45", kNone},
+        {"no pair at all", "Nordburg", kNone},
+        {"empty", "", kNone},
+    };
+    for (const PairCase &c : cases) {
+        EXPECT_EQ(PastedCoordinatePair(c.text), c.pair) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace qor

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -124,12 +125,17 @@ TEST(DateTimeText, RoundsToTheMillisecondThenCutsTheSeconds) {
         {static_cast<double>(k15Dec2026) + 86'399'999.6 / 86'400'000.0, "16.12.2026"},
         {static_cast<double>(k15Dec2026) + 86'399'999.5 / 86'400'000.0, "16.12.2026"},
         {static_cast<double>(k15Dec2026) + 86'399'999.4 / 86'400'000.0, "15.12.2026 23:59:59"},
-        // Before the epoch the value itself is rounded: -1.9999999954 is -2,
-        // the midnight that starts 28 December, and -0.9999999954 is -1.
-        {-1.0 - 86'399'999.6 / 86'400'000.0, "28.12.1899"},
-        {-2.0 - 86'399'999.6 / 86'400'000.0, "27.12.1899"},
-        {-86'399'999.6 / 86'400'000.0, "29.12.1899"},
+        // Before the epoch too: the time of day runs forward, so its last half
+        // millisecond is the midnight that starts the next day on the time
+        // line. -1.9999999954 is 29 December 23:59:59.9996, so 30 December.
+        {-1.0 - 86'399'999.6 / 86'400'000.0, "30.12.1899"},
+        {-2.0 - 86'399'999.6 / 86'400'000.0, "29.12.1899"},
+        {-86'399'999.6 / 86'400'000.0, "31.12.1899"},
         {-2.0 - 86'399'999.4 / 86'400'000.0, "28.12.1899 23:59:59"},
+        {-1.999999995510397, "30.12.1899"},
+        {-0x1.fffffffffffffp-1, "31.12.1899"},
+        {-637163.9999999943, "04.07.0155"},
+        {-637163.99999999, "03.07.0155 23:59:59"},
         // Rounded once from the exact product: this value times 86,400,000 is
         // a hair below 67,375,999.5 ms, the next double a hair above.
         {0x1.8f43e2fb6becdp-1, "30.12.1899 18:42:55"},
@@ -682,6 +688,66 @@ TEST(Durations, MovePointsAlongTheTimeLineInEveryEra) {
         const double to = c.add ? AddDuration(from, c.days) : SubtractDuration(from, c.days);
         EXPECT_EQ(DateTimeText(to, German()), c.to) << c.from << (c.add ? " + " : " - ") << c.days;
         EXPECT_EQ(to, ReadDateTime(c.to, German(), kYear)) << c.from;
+    }
+}
+
+// The point and the duration are taken exactly, added and rounded once.
+TEST(Durations, RoundOnceOnTheTimeLine) {
+    constexpr double kTie = -1.0 - 1.0 / 2048;  // 29.12.1899 00:00:42.1875 exactly
+    constexpr long long k29Dec1899 = -86'400'000;
+    const struct {
+        double value;
+        double duration;
+        std::optional<long long> ms;  // the result on the time line; none: the plain sum
+    } cases[] = {
+        // 00:11:37.935298 less 3.935768 s is 00:11:33.999530: 00:11:34.
+        {-0.008077954840904233, -4.555286938306645e-05, 694'000},
+        {kTie, 0.0, k29Dec1899 + 42'188},  // a half up
+        // A duration far below what even the extended type adds to the
+        // point still decides a tie.
+        {kTie, -1e-25, k29Dec1899 + 42'187},
+        {kTie, 1e-25, k29Dec1899 + 42'188},
+        {kTie, 1.0, 42'188},
+        {-1.999999995510397, 1.0 / 86'400'000, 1},
+        {-0.5, -1e300, std::nullopt},  // beyond any date
+    };
+    for (const auto &c : cases) {
+        const double sum = AddDuration(c.value, c.duration);
+        const double difference = SubtractDuration(c.value, -c.duration);
+        if (!c.ms) {
+            EXPECT_EQ(sum, c.value + c.duration);
+            EXPECT_EQ(difference, c.value + c.duration);
+            continue;
+        }
+        EXPECT_EQ(TimeLineMilliseconds(sum), c.ms) << c.value << " + " << c.duration;
+        EXPECT_EQ(TimeLineMilliseconds(difference), c.ms) << c.value << " - " << -c.duration;
+    }
+    EXPECT_EQ(DateTimeText(AddDuration(-0.008077954840904233, -4.555286938306645e-05), German()),
+              "30.12.1899 00:11:34");
+}
+
+TEST(Durations, TimeLineMilliseconds) {
+    const struct {
+        double value;
+        std::optional<std::int64_t> ms;
+        bool stored;  // FromTimeLineMilliseconds gives the value back
+    } cases[] = {
+        {0.0, 0, true},
+        {1.5, 129'600'000, true},
+        {-1.25, -64'800'000, true},  // 29.12.1899 06:00
+        {-0.25, 21'600'000, false},  // 30.12.1899 06:00, stored as 0.25
+        {At(k1Jan0001, 0, 0, 1), k1Jan0001 * 86'400'000 + 1000, true},
+        {-1.999999995510397, 0, false},
+        {-0x1.fffffffffffffp-1, 86'400'000, false},
+        {NAN, std::nullopt, false},
+        {INFINITY, std::nullopt, false},
+        {-2e10, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TimeLineMilliseconds(c.value), c.ms) << c.value;
+        if (c.stored) {
+            EXPECT_EQ(FromTimeLineMilliseconds(*c.ms), c.value) << c.value;
+        }
     }
 }
 

@@ -45,20 +45,21 @@ TEST(LocaleSettingsFromItems, DateFormats) {
         {"%d. %m. %Y", "dd/ mm/ yyyy", "."},
         {"%Y. %m. %d.", "yyyy/ mm/ dd/", "."},
         // Dates that reading could not take back, or characters outside
-        // Windows-1252, keep the default.
-        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", nullptr, "/"},
-        {"%d de %m de %Y", nullptr, "/"},
-        {"%d/%m-%Y", nullptr, "/"},
-        {"%d.%m/%Y", nullptr, "/"},
-        {"%d%m%Y", nullptr, "/"},
-        {"%%%d.%m.%Y", nullptr, "/"},
-        // What a short date picture cannot hold keeps the default.
-        {"%a %d.%m.%Y", nullptr, "/"},
-        {"%d. %B %Y", nullptr, "/"},
-        {"%d.%m", nullptr, "/"},
-        {"%d.%m.%Y %d", nullptr, "/"},
+        // Windows-1252: the locale's order, two-digit day and month, its year.
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "yyyy/mm/dd", "/"},
+        {"%d de %m de %Y", "dd/mm/yyyy", "/"},
+        {"%d/%m-%Y", "dd/mm/yyyy", "/"},
+        {"%d.%m/%Y", "dd/mm/yyyy", "/"},
+        {"%d%m%Y", "dd/mm/yyyy", "/"},
+        {"%%%d.%m.%Y", "dd/mm/yyyy", "/"},
+        // What a short date picture cannot hold: the same.
+        {"%a %d.%m.%Y", "dd/mm/yyyy", "/"},
+        {"%d. %B %Y", "dd/mm/yyyy", "/"},
+        {"%d.%m", "dd/mm/yy", "/"},
+        {"%d.%m.%Y %d", "dd/mm/yyyy", "/"},
+        {"%d '\"%m.%Y", "dd/mm/yyyy", "/"},
+        // No day, month or year at all: the default picture.
         {"%x", nullptr, "/"},
-        {"%d '\"%m.%Y", nullptr, "/"},
     };
     for (const auto &c : cases) {
         PosixLocaleItems items;
@@ -79,14 +80,44 @@ TEST(LocaleSettingsFromItems, MappedDatePicturesWriteTheLocalesDates) {
         {"%e/%m/%y", "5/03/26"},
         {"%d. %m. %Y", "05. 03. 2026"},
         {"%Y.%m.%d.", "2026.03.05."},
-        {"%d de %m de %Y", "3/5/26"},
-        {"%d.%m/%Y", "3/5/26"},
-        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "3/5/26"},
+        {"%d de %m de %Y", "05/03/2026"},
+        {"%d.%m/%Y", "05/03/2026"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "2026/03/05"},
     };
     for (const auto &c : cases) {
         PosixLocaleItems items;
         items.dateFormat = c.format;
         EXPECT_EQ(DateTimeText(k5Mar2026, LocaleSettingsFromItems(items)), c.text) << c.format;
+    }
+}
+
+// A date format that cannot be used as it stands: the locale's own order of
+// day, month and year, which reading takes from the first of them, two-digit
+// day and month, the locale's year width and "/". One row per kind of format.
+TEST(LocaleSettingsFromItems, UnusableDateFormatsKeepTheLocalesOrder) {
+    constexpr double k15Dec2026 = 46371;
+    const struct {
+        const char *what;
+        const char *format;
+        const char *text;  // 15.12.2026
+    } cases[] = {
+        {"year first with CJK characters", "%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5",
+         "2026/12/15"},
+        {"a month name", "%d %b, %Y", "15/12/2026"},
+        {"a month name first", "%B %e, %Y", "12/15/2026"},
+        {"mixed separators", "%d/%m-%Y", "15/12/2026"},
+        {"a weekday and a name before the date", "%A %d %b %Y", "15/12/2026"},
+        {"words around the fields, the year first", "%a, %Y.eko %bren %da", "2026/12/15"},
+        {"a two-digit year", "%d %b %y", "15/12/26"},
+        {"no year", "%d. %B", "15/12/26"},
+        {"nothing of a date", "%x", "12/15/26"},
+    };
+    for (const auto &c : cases) {
+        PosixLocaleItems items;
+        items.dateFormat = c.format;
+        const LocaleSettings s = LocaleSettingsFromItems(items);
+        EXPECT_EQ(DateTimeText(k15Dec2026, s), c.text) << c.what;
+        EXPECT_EQ(ReadDateTime(c.text, s, 2000), k15Dec2026) << c.what;
     }
 }
 
@@ -219,21 +250,25 @@ TEST(LocaleSettingsFromWindowsItems, ShortDatePictures) {
         {"dd. MM. yyyy", "", "dd/ mm/ yyyy", "."},
         {"yyyy. M. d.", ". ", "yyyy/ m/ d/", "."},
         // Dates that reading could not take back, or characters outside
-        // Windows-1252, keep the default.
-        {"yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "", nullptr, "/"},
-        {"dd 'de' MM 'de' yyyy", "", nullptr, "/"},
-        {"dd.MM.yyyy 'o''clock'", "", nullptr, "/"},
-        {"dd.MM/yyyy", "", nullptr, "/"},
-        {"ddMMyyyy", "", nullptr, "/"},
-        // What a short date picture cannot hold keeps the default.
-        {"dddd, d. MMMM yyyy", ".", nullptr, "."},
-        {"d. MMM yyyy", "", nullptr, "/"},
-        {"gg yyyy/MM/dd", "/", nullptr, "/"},
-        {"y.M.d", "", nullptr, "/"},
-        {"yyy.M.d", "", nullptr, "/"},
-        {"dd.MM", "", nullptr, "/"},
-        {"dd.MM.yyyy dd", "", nullptr, "/"},
-        {"dd' \"'''MM.yyyy", "", nullptr, "/"},
+        // Windows-1252: the locale's order, two-digit day and month, its year.
+        {"yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "", "yyyy/mm/dd", "/"},
+        {"dd 'de' MM 'de' yyyy", "", "dd/mm/yyyy", "/"},
+        {"dd.MM.yyyy 'o''clock'", "", "dd/mm/yyyy", "/"},
+        {"dd.MM/yyyy", "", "dd/mm/yyyy", "/"},
+        {"ddMMyyyy", "", "dd/mm/yyyy", "/"},
+        // What a short date picture cannot hold: the same, with "/" also
+        // where the date separator item gives another.
+        {"dddd, d. MMMM yyyy", ".", "dd/mm/yyyy", "/"},
+        {"d. MMM yyyy", "", "dd/mm/yyyy", "/"},
+        {"MMMM d, yyyy", "", "mm/dd/yyyy", "/"},
+        {"gg yyyy/MM/dd", "/", "yyyy/mm/dd", "/"},
+        {"y.M.d", "", "yy/mm/dd", "/"},
+        {"yyy.M.d", "", "yyyy/mm/dd", "/"},
+        {"dd.MM", "", "dd/mm/yy", "/"},
+        {"dd.MM.yyyy dd", "", "dd/mm/yyyy", "/"},
+        {"dd' \"'''MM.yyyy", "", "dd/mm/yyyy", "/"},
+        // No day, month or year at all: the default picture.
+        {"dddd", "-", nullptr, "-"},
     };
     for (const auto &c : cases) {
         const LocaleSettings s =
@@ -250,9 +285,9 @@ TEST(LocaleSettingsFromWindowsItems, MappedDatePicturesWriteAndReadTheLocalesDat
         const char *dateSeparator;
         const char *text;
     } cases[] = {
-        {"dd.MM.yyyy", ".", "05.03.2026"},       {"d/M/yy", "/", "5/3/26"},
-        {"yyyy-MM-dd", "-", "2026-03-05"},       {"dd. MM. yyyy", ".", "05. 03. 2026"},
-        {"dd 'de' MM 'de' yyyy", "/", "3/5/26"},
+        {"dd.MM.yyyy", ".", "05.03.2026"},           {"d/M/yy", "/", "5/3/26"},
+        {"yyyy-MM-dd", "-", "2026-03-05"},           {"dd. MM. yyyy", ".", "05. 03. 2026"},
+        {"dd 'de' MM 'de' yyyy", "/", "05/03/2026"},
     };
     for (const auto &c : cases) {
         const LocaleSettings s =

@@ -39,22 +39,27 @@ TEST(CheckedLocaleSettings, ShortDatePictures) {
         {"dd.  MM.  yyyy", "-", "dd/  MM/  yyyy", ".", "15.  12.  2026"},
         {"dd'-'mm'-'yyyy", "/", "dd/mm/yyyy", "-", "15-12-2026"},
         {"dd/ mm/ yyyy", ".", "dd/ mm/ yyyy", ".", "15. 12. 2026"},
-        // Texts that reading could not take back: the default picture and separator.
-        {"dd\"/\"mm-yyyy", "/", "m/d/yy", "/", "12/15/26"},
-        {"dd.mm/yyyy", "/", "m/d/yy", "/", "12/15/26"},
-        {"dd\" de \"mm\" de \"yyyy", "/", "m/d/yy", "/", "12/15/26"},
-        {"ddmmyyyy", "/", "m/d/yy", "/", "12/15/26"},
-        {"dd/mm", ".", "m/d/yy", "/", "12/15/26"},
-        {"dd/mm/yyyy dd", ".", "m/d/yy", "/", "12/15/26"},
-        {"dd/mm/yyyy' r.'", ".", "m/d/yy", "/", "12/15/26"},
-        {"'Tag' dd/mm/yyyy", ".", "m/d/yy", "/", "12/15/26"},
-        {"dd/mm/yyyy", "1", "m/d/yy", "/", "12/15/26"},
+        // Texts that reading could not take back: a plain picture in the
+        // locale's order (the first field decides) with the default separator,
+        // two-digit day and month, the year as wide as the locale writes it.
+        {"dd\"/\"mm-yyyy", "/", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"dd.mm/yyyy", "/", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"dd\" de \"mm\" de \"yyyy", "/", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"ddmmyyyy", "/", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"dd/mm", ".", "dd/mm/yy", "/", "15/12/26"},
+        {"dd/mm/yyyy dd", ".", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"dd/mm/yyyy' r.'", ".", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"'Tag' dd/mm/yyyy", ".", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"'day' m/d/yy", ".", "mm/dd/yy", "/", "12/15/26"},
+        {"'Mon' yyyy-m-d", "-", "yyyy/mm/dd", "/", "2026/12/15"},
+        {"dd/mm/yyyy", "1", "dd/mm/yyyy", "/", "15/12/2026"},
+        {"'no date'", "/", "m/d/yy", "/", "12/15/26"},
         // Characters outside Windows-1252.
         {"yyyy\xE5\xB9\xB4mm\xE6\x9C\x88"
          "dd\xE6\x97\xA5",
-         "/", "m/d/yy", "/", "12/15/26"},
+         "/", "yyyy/mm/dd", "/", "2026/12/15"},
         {"dd/mm/yyyy", "\xE2\x80\xA4", "dd/mm/yyyy", "/", "15/12/2026"},  // one dot leader
-        {"dd\xE2\x80\xA4mm\xE2\x80\xA4yyyy", "/", "m/d/yy", "/", "12/15/26"},
+        {"dd\xE2\x80\xA4mm\xE2\x80\xA4yyyy", "/", "dd/mm/yyyy", "/", "15/12/2026"},
         // A Windows-1252 character beyond ASCII is kept.
         {"dd/mm/yyyy", "\xC2\xB7", "dd/mm/yyyy", "\xC2\xB7",
          "15\xC2\xB7"

@@ -88,14 +88,18 @@ TEST(PosixLocaleSettingsOf, LocalesWithUnusualDatesOrCharacters) {
         {"sl_SI.UTF-8", "15. 12. 2026 13:14:15"},
         {"fr_CH.UTF-8", "15. 12. 26 13:14:15"},
         {"lv_LV.UTF-8", "2026.12.15. 13:14:15"},
-        // A mixed separator: the default picture.
-        {"fo_FO.UTF-8", "12/15/26 13:14:15"},
-        // Characters the edit fields cannot hold: the default picture and
-        // separators; the 24-hour clock stays.
-        {"ja_JP.UTF-8", "12/15/26 13:14:15"},
-        {"ko_KR.UTF-8", "12/15/26 13:14:15"},
-        {"zh_CN.UTF-8", "12/15/26 13:14:15"},
-        {"zh_HK.UTF-8", "12/15/26 pm 01:14:15"},
+        // A mixed separator: a plain picture in the locale's order.
+        {"fo_FO.UTF-8", "15/12/2026 13:14:15"},
+        // Characters the edit fields cannot hold: the same, year first, with
+        // the default separators; the 24-hour clock stays.
+        {"ja_JP.UTF-8", "2026/12/15 13:14:15"},
+        {"ko_KR.UTF-8", "2026/12/15 13:14:15"},
+        {"zh_CN.UTF-8", "2026/12/15 13:14:15"},
+        {"zh_HK.UTF-8", "2026/12/15 pm 01:14:15"},
+        // Month names and weekdays: the same, in the locale's order.
+        {"ar_AE.UTF-8", "15/12/2026 01:14:15 pm"},
+        {"ms_MY.UTF-8", "15/12/2026 01:14:15 pm"},
+        {"eu_ES.UTF-8", "2026/12/15 13:14:15"},
     };
     for (const auto &c : cases) {
         if (!PosixLocaleInstalled(c.name)) {

@@ -94,6 +94,10 @@ class TestPaste : public qor::test::WindowTest {
         QTest::newRow("target y, Ctrl+V")              << "Edit4"  << "Edit3"  << "Edit4"  << ctrlV       << "[512 | 390]\n";
         QTest::newRow("castle editor x, Ctrl+V")       << "Edit14" << "Edit14" << "Edit15" << ctrlV       << "(512|390)";
         QTest::newRow("castle editor y, Shift+Insert") << "Edit15" << "Edit14" << "Edit15" << shiftInsert << "512|390";
+        // One pair in the game's form inside a longer text.
+        QTest::newRow("village with its continent")    << "Edit3"  << "Edit3"  << "Edit4"  << ctrlV       << "Dorf (512|390) K45";
+        QTest::newRow("chat line, into y")             << "Edit2"  << "Edit1"  << "Edit2"  << ctrlV       << "Angriff auf 512 | 390 um 20:00";
+        QTest::newRow("text around the pair")          << "Edit14" << "Edit14" << "Edit15" << shiftInsert << "Burg (512|390)";
         // clang-format on
     }
     void pastedCoordinatePairFillsBothFields() {
@@ -123,7 +127,9 @@ class TestPaste : public qor::test::WindowTest {
         QTest::newRow("three numbers") << "512|390|7";
         QTest::newRow("a name") << "Nordburg";
         QTest::newRow("no separator") << "512 390";
-        QTest::newRow("text around the pair") << "Burg (512|390)";
+        QTest::newRow("two pairs in a text") << "Dorf (512|390) und Burg (513|391)";
+        QTest::newRow("times inside words") << "um 12:30 oder 13:40";
+        QTest::newRow("a pair glued to a word") << "Dorf K512|390";
     }
     void ordinaryPasteIsUnchanged() {
         QFETCH(QString, clipboard);
@@ -175,6 +181,90 @@ class TestPaste : public qor::test::WindowTest {
         menu->close();
         QCOMPARE(Text("Edit1"), x);
         QCOMPARE(Text("Edit2"), y);
+    }
+
+    // One undo in either field takes back a pair paste in both; one redo puts
+    // it back. By the shortcut or the field's context menu.
+    void undoTakesBackAPairPasteInBothFields_data() {
+        QTest::addColumn<QString>("pasteInto");
+        QTest::addColumn<QString>("undoIn");
+        QTest::addColumn<bool>("menu");
+        // clang-format off
+        QTest::newRow("paste in x, undo in x")           << "Edit3"  << "Edit3"  << false;
+        QTest::newRow("paste in x, undo in y")           << "Edit3"  << "Edit4"  << false;
+        QTest::newRow("paste in y, undo in x")           << "Edit4"  << "Edit3"  << false;
+        QTest::newRow("paste in y, undo in y, by menu")  << "Edit4"  << "Edit4"  << true;
+        QTest::newRow("paste in x, undo in y, by menu")  << "Edit3"  << "Edit4"  << true;
+        // clang-format on
+    }
+    void undoTakesBackAPairPasteInBothFields() {
+        QFETCH(QString, pasteInto);
+        QFETCH(QString, undoIn);
+        QFETCH(bool, menu);
+        Start();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        Set("Edit3", "1");
+        Set("Edit4", "2");
+        QLineEdit *edit = E(qPrintable(undoIn));
+        const auto run = [&](QKeySequence::StandardKey key, const char *entry) {
+            if (!menu) {
+                edit->setFocus();
+                QTest::keySequence(edit, QKeySequence(key));
+                return;
+            }
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    edit->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edit, &event);
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(popup != nullptr);
+            auto *action = popup->findChild<QAction *>(entry);
+            QVERIFY(action != nullptr);
+            QVERIFY(action->isEnabled());
+            action->trigger();
+            popup->close();
+        };
+        QGuiApplication::clipboard()->setText("Dorf (512|390) K45");
+        E(qPrintable(pasteInto))->setFocus();
+        QTest::keySequence(E(qPrintable(pasteInto)), QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(Text("Edit3"), "512");
+        QCOMPARE(Text("Edit4"), "390");
+
+        run(QKeySequence::Undo, "edit-undo");
+        QCOMPARE(Text("Edit3"), "1");
+        QCOMPARE(Text("Edit4"), "2");
+        run(QKeySequence::Redo, "edit-redo");
+        QCOMPARE(Text("Edit3"), "512");
+        QCOMPARE(Text("Edit4"), "390");
+
+        // Typed after the paste: undo takes back the typing in that field
+        // alone, and the next undo the paste in both.
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_7);
+        run(QKeySequence::Undo, "edit-undo");
+        QCOMPARE(Text("Edit3"), "512");
+        QCOMPARE(Text("Edit4"), "390");
+        run(QKeySequence::Undo, "edit-undo");
+        QCOMPARE(Text("Edit3"), "1");
+        QCOMPARE(Text("Edit4"), "2");
+    }
+
+    // Undo after an ordinary paste stays the field's own.
+    void undoAfterAnOrdinaryPasteIsTheFieldsOwn() {
+        Start();
+        Set("Edit3", "1");
+        Set("Edit4", "2");
+        QGuiApplication::clipboard()->setText("Dorf (512|390) K45");
+        QTest::keySequence(E("Edit3"), QKeySequence(Qt::CTRL | Qt::Key_V));
+        QGuiApplication::clipboard()->setText("Nordburg");
+        QLineEdit *y = E("Edit4");
+        y->setFocus();
+        y->end(false);
+        QTest::keySequence(y, QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(Text("Edit4"), "390Nordburg");
+        QTest::keySequence(y, QKeySequence(QKeySequence::Undo));
+        QCOMPARE(Text("Edit3"), "512");
+        QCOMPARE(Text("Edit4"), "390");
     }
 };
 
