@@ -12,13 +12,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-10}
 bash scripts/deps.sh bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DQOR_BENCHMARKS=ON >/dev/null
-cmake --build build-bench >/dev/null
+source scripts/lib.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+build=$(preset_dir bench)
 xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash scripts/bench_window.sh "$rounds"
 
 echo "== Plain layers"
-./build-bench/bench/bench_plain --benchmark_min_time=0.2
+./"$build"/bench/bench_plain --benchmark_min_time=0.2
 
 echo "== Lists with very long entries (offscreen)"
-QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_lists 2>/dev/null
+QT_QPA_PLATFORM=offscreen ./"$build"/bench/bench_lists 2>/dev/null

@@ -4,22 +4,18 @@
 # rounds [rounds of the big file]. QOR_PROGRAM names another qor binary to measure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 rounds=$1
 big_rounds=${2:-3}
 root=$PWD
+build=$root/$(preset_dir bench)
 work=$(mktemp -d /tmp/qor-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Writes a settings file with the given number of castles into directory $1.
 make_settings() {
     mkdir -p "$1"
-    awk -v n="$2" 'BEGIN {
-        printf "[Burgen]\r\n"
-        for (i = 1; i <= n; i++)
-            printf "%02d=%d:%d:Burg %d S\374dwacht:3:10:1\r\n", i, i % 1000, int(i / 1000), i
-        printf "\r\n[Recent]\r\n"
-        for (i = 1; i <= 10; i++) printf "%02d=%d:%d\r\n", i, 500 + i, 400 - i
-    }' >"$1/qor.ini"
+    settings_file "$2" >"$1/qor.ini"
 }
 
 # Processor time of process $1 so far, all its threads, in milliseconds.
@@ -59,7 +55,7 @@ measure() {
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 run_all() {
-    local qor=${QOR_PROGRAM:-$root/build-bench/app/qor} floor=$root/build-bench/bench/floor_window
+    local qor=${QOR_PROGRAM:-$build/app/qor} floor=$build/bench/floor_window
     make_settings "$work/empty" 0
     rm -f "$work/empty/qor.ini"
     : >"$work/floor.txt"; : >"$work/qor-empty.txt"
@@ -93,12 +89,7 @@ run_all() {
         'BEGIN { printf "100,000 against 1,000 castles: start %.2f, processor time %.2f (target 1.3)\n", b / a, d / c }'
 
     # A qor.ini of about 200 MB: 7.7 million castles of short entries.
-    awk -v n=7700000 'BEGIN {
-        printf "[Burgen]\r\n"
-        for (i = 1; i <= n; i++) printf "%02d=%d:%d:Burg:3:1\r\n", i, i % 1000, int(i / 1000)
-        printf "\r\n[Recent]\r\n"
-        for (i = 1; i <= 10; i++) printf "%02d=%d:%d\r\n", i, 500 + i, 400 - i
-    }' >"$work/big.ini"
+    settings_file 7700000 short >"$work/big.ini"
     local size em
     size=$(stat -c %s "$work/big.ini")
     em=$(cut -d' ' -f3 "$work/qor-empty.txt" | median)

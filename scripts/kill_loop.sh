@@ -13,12 +13,8 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 # The old file has LF line ends; the program writes CR LF, so old and new differ.
-awk -v n="$castles" 'BEGIN {
-    printf "[Burgen]\n"
-    for (i = 1; i <= n; i++) printf "%02d=%d:%d:Burg %d S\374dwacht:3:10:1\n", i, i % 1000, int(i / 1000), i
-    printf "\n[Recent]\n"
-    for (i = 1; i <= 10; i++) printf "%02d=%d:%d\n", i, 500 + i, 400 - i
-}' >"$work/old"
+source scripts/lib.sh
+settings_file "$castles" lf >"$work/old"
 sed 's/$/\r/' "$work/old" >"$work/new"
 mkdir "$work/run"
 dir=$(realpath "$work/run")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds qor for release and makes a Debian package of it in build-release/:
+# Builds qor for release and makes a Debian package of it in build-release/
+# (the build directory of the preset "release"):
 # qor_*.deb with the stripped program, qor-dbgsym_*.ddeb with its debug
 # information. Then checks them: lintian must report no error and no warning,
 # the desktop entry and the AppStream metadata must validate.
@@ -7,19 +8,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh package
+source scripts/lib.sh
+build=$(preset_dir release)
 
 # Debian's hardened compiler and linker flags, with debug information for the
 # debug package.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build build-release
-rm -f build-release/qor_*.deb build-release/qor-dbgsym_*.ddeb
-(cd build-release && cpack -G DEB)
-deb=$(echo build-release/qor_*.deb)
-ddeb=$(echo build-release/qor-dbgsym_*.ddeb)
+cmake --preset release -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+cmake --build --preset release
+rm -f "$build"/qor_*.deb "$build"/qor-dbgsym_*.ddeb
+(cd "$build" && cpack -G DEB)
+deb=$(echo "$build"/qor_*.deb)
+ddeb=$(echo "$build"/qor-dbgsym_*.ddeb)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,15 +8,17 @@ if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
 else
     bash scripts/deps.sh start
 fi
-cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-app --target qor
-program=$PWD/build-app/app/qor
+source scripts/lib.sh
+cmake --preset app >/dev/null
+cmake --build --preset app
+build=$PWD/$(preset_dir app)
+program=$build/app/qor
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
     exec "$program"
 fi
 
-shot=$PWD/build-app/qor-screenshot.png
+shot=$build/qor-screenshot.png
 echo "No display found: starting qor on a virtual display."
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '

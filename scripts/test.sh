@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake --preset test >/dev/null
+cmake --build --preset test
+ctest --preset test -j "$(nproc)"
