@@ -2,7 +2,10 @@
 
 #include "places/file_system.h"
 
+#include <cstdio>
 #include <filesystem>
+
+#include "runtime/local_clock.h"
 
 namespace qor {
 
@@ -14,6 +17,15 @@ std::string FolderOf(const std::string &path) {
 bool SameRegularFile(const FileStamp &now, const FileStamp &expected) {
     return now.kind == FileKind::Regular && now.device == expected.device &&
            now.inode == expected.inode;
+}
+
+std::string LocalTimeForFileName() {
+    LocalTime now;
+    ReadLocalClock(now);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    return text;
 }
 
 }  // namespace qor

@@ -3,6 +3,15 @@
 // platform has its own implementation (file_system_posix.cpp,
 // file_system_win32.cpp), chosen by the build; file_system.cpp holds what
 // they share. What the settings file does with them stays in settings_file.cpp.
+//
+// The save is written here rather than with Qt's QSaveFile, and only here:
+// places/ is a plain layer that its tests, the fuzz targets and the benchmarks
+// use without Qt; a save must refuse anything but a regular file (QSaveFile
+// writes into a pipe or device that stands at the name); the temporary files
+// of killed saves must be found and removed by later ones, which needs the
+// lock that NewFile holds; and the save must see whether somebody else changed
+// the file since it was read, and keep that version. Extend these functions
+// rather than adding a second way of saving.
 
 #include <cstdint>
 #include <string>
@@ -61,6 +70,37 @@ FileStamp StampOf(const std::string &path);
 // Whether this process may write into the existing file at path.
 bool MayWrite(const std::string &path);
 
+// An open descriptor (POSIX) or handle (Windows), closed when the object goes.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(std::intptr_t value) : value_(value) {}
+    ~FileHandle() { Close(); }
+    FileHandle(FileHandle &&other) noexcept : value_(other.value_) { other.value_ = -1; }
+    FileHandle &operator=(FileHandle &&other) noexcept {
+        if (this != &other) {
+            Close();
+            value_ = other.value_;
+            other.value_ = -1;
+        }
+        return *this;
+    }
+
+    bool valid() const { return value_ != -1; }
+    std::intptr_t get() const { return value_; }
+    // Closes now, ignoring any failure; nothing when it is closed already.
+    void Close();
+    // Gives up the descriptor or handle without closing it.
+    std::intptr_t release() {
+        const std::intptr_t value = value_;
+        value_ = -1;
+        return value;
+    }
+
+  private:
+    std::intptr_t value_ = -1;  // -1 when none
+};
+
 // A file opened for reading. Opening never waits: a pipe without a writer or
 // a device opens at once, and stamp() tells what was opened.
 class InputFile {
@@ -77,7 +117,7 @@ class InputFile {
     void ReadUpTo(std::string &bytes, std::uint64_t limit);
 
   private:
-    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileHandle handle_;
     FileStamp stamp_;
 };
 
@@ -93,7 +133,7 @@ class NewFile {
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    bool created() const { return handle_ != -1; }
+    bool created() const { return handle_.valid(); }
     const std::string &name() const { return name_; }
     // Gives the file the permissions and, where allowed, the owner of the file at path.
     void TakeModeOf(const std::string &path);
@@ -106,7 +146,7 @@ class NewFile {
     void Keep() { keep_ = true; }
 
   private:
-    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileHandle handle_;
     std::string name_;
     bool keep_ = false;
 };
@@ -133,7 +173,7 @@ class UseMark {
     bool shared() const { return shared_; }
 
   private:
-    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileHandle handle_;
     bool shared_ = false;
 };
 

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -49,8 +48,8 @@ bool NothingThere(int error) {
     return error == ENOENT || error == ENOTDIR;
 }
 
-void CloseQuietly(std::intptr_t handle) {
-    if (handle != -1) ::close(static_cast<int>(handle));
+int Fd(const FileHandle &handle) {
+    return static_cast<int>(handle.get());
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -71,13 +70,16 @@ void Flush(int fd) {
 }
 
 void SyncFolderOf(const std::string &path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: the rename has happened either way
-    ::close(fd);
+    const FileHandle folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) ::fsync(Fd(folder));  // best effort: the rename has happened either way
 }
 
 }  // namespace
+
+void FileHandle::Close() {
+    if (value_ != -1) ::close(static_cast<int>(value_));
+    value_ = -1;
+}
 
 FileError FileErrorOf(int systemNumber) {
     switch (systemNumber) {
@@ -139,24 +141,21 @@ bool MayWrite(const std::string &path) {
 
 InputFile::InputFile(const std::string &path) {
     // O_NONBLOCK: a pipe without a writer (or a device) must not hold up the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    handle_ = FileHandle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!handle_.valid()) {
         if (NothingThere(errno)) return;
         ThrowErrno();
     }
-    handle_ = fd;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) ThrowErrno();
+    if (::fstat(Fd(handle_), &info) != 0) ThrowErrno();
     stamp_ = StampFrom(info);
 }
 
-InputFile::~InputFile() {
-    CloseQuietly(handle_);
-}
+InputFile::~InputFile() = default;
 
 void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
-    if (handle_ == -1) return;
-    const int fd = static_cast<int>(handle_);
+    if (!handle_.valid()) return;
+    const int fd = Fd(handle_);
     const std::uint64_t room = bytes.size() + limit;
     if (room < (std::uint64_t{1} << 40)) bytes.reserve(static_cast<std::size_t>(room));
     char buffer[1 << 16];
@@ -186,19 +185,19 @@ NewFile::NewFile(const std::string &folder, const std::string &prefix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
         std::string name = start + std::to_string(++counter) + "-" + std::to_string(tick % 1000000);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        FileHandle file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.valid()) {
             if (errno == EEXIST) continue;
             ThrowErrno();
         }
         // A cleaner that came between the open and the lock has taken the
         // file away (or is about to): start again under another name.
         struct stat info {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
-            ::close(fd);
+        if (::flock(Fd(file), LOCK_EX | LOCK_NB) != 0 || ::fstat(Fd(file), &info) != 0 ||
+            info.st_nlink == 0) {
             continue;
         }
-        handle_ = fd;
+        handle_ = std::move(file);
         name_ = std::move(name);
         return;
     }
@@ -206,25 +205,22 @@ NewFile::NewFile(const std::string &folder, const std::string &prefix) {
 }
 
 NewFile::NewFile(const std::string &name) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    handle_ = FileHandle(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!handle_.valid()) {
         if (errno == EEXIST) return;
         ThrowErrno();
     }
-    handle_ = fd;
     name_ = name;
 }
 
 NewFile::~NewFile() {
-    if (handle_ == -1) return;
-    if (!keep_) ::unlink(name_.c_str());
-    CloseQuietly(handle_);
+    if (handle_.valid() && !keep_) ::unlink(name_.c_str());
 }
 
 void NewFile::TakeModeOf(const std::string &path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) ThrowErrno();
-    const int fd = static_cast<int>(handle_);
+    const int fd = Fd(handle_);
     if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowErrno();
     if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
         // Not the owner: the new file keeps ours.
@@ -232,9 +228,8 @@ void NewFile::TakeModeOf(const std::string &path) {
 }
 
 void NewFile::Write(std::string_view bytes) {
-    const int fd = static_cast<int>(handle_);
-    WriteAll(fd, bytes);
-    Flush(fd);
+    WriteAll(Fd(handle_), bytes);
+    Flush(Fd(handle_));
 }
 
 void NewFile::RenameOver(const std::string &target) {
@@ -245,12 +240,9 @@ void NewFile::RenameOver(const std::string &target) {
 }
 
 void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) ThrowErrno();
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
+    FileHandle file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) ThrowErrno();
+    const int fd = Fd(file);
     struct stat info {};
     if (::fstat(fd, &info) != 0) ThrowErrno();
     const FileStamp now = StampFrom(info);
@@ -258,8 +250,7 @@ void OverwriteFile(const std::string &path, std::string_view bytes, const FileSt
     if (::ftruncate(fd, 0) != 0) ThrowErrno();
     WriteAll(fd, bytes);
     Flush(fd);
-    closer.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+    if (::close(static_cast<int>(file.release())) != 0 && errno != EINTR) ThrowErrno();
 }
 
 void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
@@ -269,28 +260,18 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
         const std::string_view name = entry->d_name;
         if (name.substr(0, prefix.size()) != prefix) continue;
         const std::string path = (std::filesystem::path(folder) / std::string(name)).string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
+        const FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.valid()) continue;
         struct stat held {};
         struct stat named {};
         // Removed only while locked by us, and only if the name still is that file.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        if (::fstat(Fd(file), &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(Fd(file), LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
             ::unlink(path.c_str());
         }
-        ::close(fd);
     }
     ::closedir(directory);
-}
-
-std::string LocalTimeForFileName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return std::string(text, length);
 }
 
 // ---- Windows on the same file -----------------------------------------------
@@ -300,10 +281,10 @@ std::string LocalTimeForFileName() {
 // another one holds it.
 UseMark::UseMark(const std::string &path) {
     try {
-        const int fd =
-            ::open(FolderOf(ResolveLinks(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        handle_ = fd;
+        handle_ = FileHandle(
+            ::open(FolderOf(ResolveLinks(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!handle_.valid()) return;
+        const int fd = Fd(handle_);
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::flock(fd, LOCK_SH);
         } else {
@@ -315,8 +296,6 @@ UseMark::UseMark(const std::string &path) {
     }
 }
 
-UseMark::~UseMark() {
-    CloseQuietly(handle_);
-}
+UseMark::~UseMark() = default;
 
 }  // namespace qor
