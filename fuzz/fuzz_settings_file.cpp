@@ -14,11 +14,7 @@
 namespace {
 
 struct Lists {
-    std::vector<std::string> castles, targets;
-    qor::SettingsSink Sink() {
-        return {[this](std::string entry) { castles.push_back(std::move(entry)); },
-                [this](std::string entry) { targets.push_back(std::move(entry)); }};
-    }
+    qor::EntryList castles, targets;
 };
 
 std::string ScratchFile() {
@@ -36,12 +32,13 @@ std::string ScratchFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     Lists first;
-    qor::ParseSettings(bytes, first.Sink());
+    qor::ParseSettings(bytes, first.castles, first.targets);
 
     const std::string path = ScratchFile();
     qor::SaveSettings(path, first.castles, first.targets);
     Lists second;
-    qor::fuzz::Require(qor::LoadSettings(path, second.Sink()), "saved file exists", bytes);
+    qor::fuzz::Require(qor::LoadSettings(path, second.castles, second.targets), "saved file exists",
+                       bytes);
     qor::fuzz::Require(second.castles == first.castles, "castles survive save and reload", bytes);
     qor::fuzz::Require(second.targets == first.targets, "targets survive save and reload", bytes);
     qor::fuzz::Require(qor::FormatSettings(second.castles, second.targets) ==

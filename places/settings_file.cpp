@@ -33,8 +33,7 @@ std::size_t PrefixRoom(std::size_t count) {
     return digits + 1;
 }
 
-template <class Entries>
-void AppendSection(std::string &out, const Entries &entries) {
+void AppendSection(std::string &out, const EntryList &entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t position = i + 1;
         if (position < 10) out += '0';
@@ -43,25 +42,6 @@ void AppendSection(std::string &out, const Entries &entries) {
         AppendUtf8AsCp1252(out, entries[i]);
         out += "\r\n";
     }
-}
-
-// Windows-1252 takes no more bytes than UTF-8, so this is room enough.
-template <class Entries>
-std::string FormatLists(const Entries &castles, const Entries &targets, std::size_t textSize) {
-    std::string out;
-    out.reserve(textSize + castles.size() * (PrefixRoom(castles.size()) + 2) +
-                targets.size() * (PrefixRoom(targets.size()) + 2) + 32);
-    out += "[Burgen]\r\n";
-    AppendSection(out, castles);
-    out += "\r\n[Recent]\r\n";
-    AppendSection(out, targets);
-    return out;
-}
-
-std::size_t TextSize(const std::vector<std::string> &entries) {
-    std::size_t size = 0;
-    for (const std::string &entry : entries) size += entry.size();
-    return size;
 }
 
 // A hash of a file's content, taken piece by piece as it is read: each piece
@@ -99,55 +79,36 @@ std::string TemporaryPrefix(const std::string &target) {
     return "." + std::filesystem::path(target).filename().string() + ".tmp";
 }
 
-// Reads the regular file at path, no further than the size it had when
-// opened. Returns its stamp; kind None (and no bytes) when there is nothing of
-// that name or a directory. A failure keeps in bytes what was read before it.
-FileStamp ReadRegularFile(const std::string &path, std::string &bytes) {
+// Reads the file at path piece by piece (of kPieceSize bytes, the last one
+// shorter), no further than the size it had when opened, handing each piece
+// to take. Returns its stamp; kind None (and no pieces) when there is nothing
+// of that name or a directory. Anything but a regular file is refused. A
+// failure comes after the pieces read before it.
+FileStamp ReadPieces(const std::string &path, const std::function<void(std::string_view)> &take,
+                     const std::function<void(std::uint64_t)> &sizeKnown = nullptr) {
     InputFile file(path);
-    const FileStamp &stamp = file.stamp();
+    const FileStamp stamp = file.stamp();
     if (stamp.kind == FileKind::None || stamp.kind == FileKind::Directory) return {};
     if (stamp.kind != FileKind::Regular) Refuse();
+    if (sizeKnown) sizeKnown(stamp.size);
     // One byte more than the size shows a file that grew meanwhile (and makes
     // files that report no size fail as they would); it is not taken.
-    file.ReadUpTo(bytes, stamp.size + 1);
-    if (bytes.size() > stamp.size) bytes.resize(static_cast<std::size_t>(stamp.size));
+    std::uint64_t left = stamp.size + 1;
+    std::string piece;
+    while (left > 0) {
+        piece.clear();
+        file.ReadUpTo(piece, std::min(left, kPieceSize));
+        if (piece.empty()) break;
+        left -= piece.size();
+        if (left == 0) piece.pop_back();
+        take(piece);
+    }
     return stamp;
 }
 
-// Reads the file at path through reader, piece by piece, no further than the
-// size it had when opened; see LoadSettings. sizeKnown hears that size first.
-bool LoadThrough(const std::string &path, SettingsReader &reader, SettingsSeen *seen,
-                 const std::function<void(std::uint64_t)> &sizeKnown) {
-    ContentHash hash;
-    FileStamp stamp;
-    try {
-        InputFile file(path);
-        stamp = file.stamp();
-        if (stamp.kind == FileKind::Directory) stamp = {};
-        if (stamp.kind == FileKind::Other) Refuse();
-        if (stamp.kind == FileKind::Regular) {
-            if (sizeKnown) sizeKnown(stamp.size);
-            // One byte more than the size shows a file that grew meanwhile (and
-            // makes files that report no size fail as they would); it is not taken.
-            std::uint64_t left = stamp.size + 1;
-            std::string piece;
-            while (left > 0) {
-                piece.clear();
-                file.ReadUpTo(piece, std::min(left, kPieceSize));
-                if (piece.empty()) break;
-                left -= piece.size();
-                if (left == 0) piece.pop_back();
-                hash.Add(piece);
-                reader.Feed(piece);
-            }
-        }
-    } catch (const FileError &error) {
-        // The whole lines read before the failure count; a line cut short does not.
-        throw Failure(FileFailureMessage(error));
-    }
-    reader.Finish();
-    if (seen != nullptr) *seen = {true, stamp, hash.value()};
-    return stamp.kind == FileKind::Regular;
+// The whole regular file at path; see ReadPieces.
+FileStamp ReadRegularFile(const std::string &path, std::string &bytes) {
+    return ReadPieces(path, [&bytes](std::string_view piece) { bytes.append(piece); });
 }
 
 // Writes bytes as the new content of target, the name links lead to, which
@@ -249,47 +210,53 @@ void SettingsReader::Line(std::string_view line) {
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
     std::size_t cut = std::min<std::size_t>(3, line.size());
     if (digits >= 3 && digits < line.size() && line[digits] == '=') cut = digits + 1;
-    Take(line.substr(cut));
+    (inRecent_ ? targets_ : castles_).PushBackCp1252(line.substr(cut));
 }
 
-void SettingsReader::Take(std::string_view entry) {
-    if (sink_ != nullptr) {
-        const auto &receive = inRecent_ ? sink_->target : sink_->castle;
-        if (receive) receive(Cp1252ToUtf8(entry));
-        return;
-    }
-    (inRecent_ ? targets_ : castles_)->PushBackCp1252(entry);
-}
-
-void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
-    SettingsReader reader(sink);
+void ParseSettings(std::string_view bytes, EntryList &castles, EntryList &targets) {
+    SettingsReader reader(castles, targets);
     reader.Feed(bytes);
     reader.Finish();
 }
 
-std::string FormatSettings(const std::vector<std::string> &castles,
-                           const std::vector<std::string> &targets) {
-    return FormatLists(castles, targets, TextSize(castles) + TextSize(targets));
-}
-
-std::string FormatSettingsLists(const EntryList &castles, const EntryList &targets) {
-    return FormatLists(castles, targets, castles.textSize() + targets.textSize());
-}
-
-bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen) {
-    SettingsReader reader(sink);
-    return LoadThrough(path, reader, seen, nullptr);
+std::string FormatSettings(const EntryList &castles, const EntryList &targets) {
+    // Windows-1252 takes no more bytes than UTF-8, so this is room enough.
+    std::string out;
+    out.reserve(castles.textSize() + targets.textSize() +
+                castles.size() * (PrefixRoom(castles.size()) + 2) +
+                targets.size() * (PrefixRoom(targets.size()) + 2) + 32);
+    out += "[Burgen]\r\n";
+    AppendSection(out, castles);
+    out += "\r\n[Recent]\r\n";
+    AppendSection(out, targets);
+    return out;
 }
 
 bool LoadSettings(const std::string &path, EntryList &castles, EntryList &targets,
                   SettingsSeen *seen) {
     SettingsReader reader(castles, targets);
-    // The entries' text is about as long as the file.
-    return LoadThrough(path, reader, seen, [&castles](std::uint64_t size) {
-        if (size < (std::uint64_t{1} << 40)) {
-            castles.reserveText(castles.textSize() + static_cast<std::size_t>(size));
-        }
-    });
+    ContentHash hash;
+    FileStamp stamp;
+    try {
+        stamp = ReadPieces(
+            path,
+            [&](std::string_view piece) {
+                hash.Add(piece);
+                reader.Feed(piece);
+            },
+            [&castles](std::uint64_t size) {
+                // The entries' text is about as long as the file.
+                if (size < (std::uint64_t{1} << 40)) {
+                    castles.reserveText(castles.textSize() + static_cast<std::size_t>(size));
+                }
+            });
+    } catch (const FileError &error) {
+        // The whole lines read before the failure count; a line cut short does not.
+        throw Failure(FileFailureMessage(error));
+    }
+    reader.Finish();
+    if (seen != nullptr) *seen = {true, stamp, hash.value()};
+    return stamp.kind == FileKind::Regular;
 }
 
 namespace {
@@ -333,14 +300,9 @@ std::string SaveBytes(const std::string &path, const std::string &bytes, const S
 
 }  // namespace
 
-std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
-                         const std::vector<std::string> &targets, const SettingsSeen *seen) {
+std::string SaveSettings(const std::string &path, const EntryList &castles,
+                         const EntryList &targets, const SettingsSeen *seen) {
     return SaveBytes(path, FormatSettings(castles, targets), seen);
-}
-
-std::string SaveSettingsLists(const std::string &path, const EntryList &castles,
-                              const EntryList &targets, const SettingsSeen *seen) {
-    return SaveBytes(path, FormatSettingsLists(castles, targets), seen);
 }
 
 void BackupSettings(const std::string &path) {

@@ -2,12 +2,9 @@
 // The settings file "qor.ini": castle entries and recent targets, Windows-1252,
 // lines ending in CR LF.
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "places/entry_list.h"
 #include "places/file_system.h"
@@ -16,44 +13,32 @@ namespace qor {
 
 inline constexpr const char *kSettingsFileName = "qor.ini";
 
-// Receives what a load reads, in file order (texts converted to UTF-8).
-struct SettingsSink {
-    std::function<void(std::string)> castle;
-    std::function<void(std::string)> target;
-};
-
-// Parses the file's bytes.
-void ParseSettings(std::string_view bytes, const SettingsSink &sink);
-
 // Parses the file's bytes as they come, in pieces cut anywhere (a line may
-// span pieces): the same entries as from all bytes at once, into a sink or
-// appended to two lists.
+// span pieces), appending the entries to two lists (texts converted to UTF-8):
+// the same entries as from all bytes at once.
 class SettingsReader {
   public:
-    explicit SettingsReader(const SettingsSink &sink) : sink_(&sink) {}
-    SettingsReader(EntryList &castles, EntryList &targets)
-        : castles_(&castles), targets_(&targets) {}
+    SettingsReader(EntryList &castles, EntryList &targets) : castles_(castles), targets_(targets) {}
     void Feed(std::string_view piece);
     // The end of the bytes: takes a last line without a line feed.
     void Finish();
 
   private:
     void Line(std::string_view line);
-    void Take(std::string_view entry);  // Windows-1252 bytes
 
-    const SettingsSink *sink_ = nullptr;
-    EntryList *castles_ = nullptr;
-    EntryList *targets_ = nullptr;
+    EntryList &castles_;
+    EntryList &targets_;
     bool inRecent_ = false;
     bool ended_ = false;     // after the end-of-file mark
     std::string partLine_;   // the start of a line that a piece ended in
     std::string withoutCr_;  // a line without its stray CRs
 };
 
+// Parses all of the file's bytes at once, appending to two lists.
+void ParseSettings(std::string_view bytes, EntryList &castles, EntryList &targets);
+
 // The file's bytes for the two lists (UTF-8 texts in, Windows-1252 out).
-std::string FormatSettings(const std::vector<std::string> &castles,
-                           const std::vector<std::string> &targets);
-std::string FormatSettingsLists(const EntryList &castles, const EntryList &targets);
+std::string FormatSettings(const EntryList &castles, const EntryList &targets);
 
 // What a load saw of the file, so that the save can tell whether somebody
 // else changed it since.
@@ -66,12 +51,11 @@ struct SettingsSeen {
 // Reads the file at path. Returns false when there is no such file (a
 // directory of that name counts as none). Only a regular file is read, and no
 // further than the size it had when opened; anything else at that name (a
-// pipe, a device) fails at once. A file that cannot be opened or read raises a
-// Failure with the German input/output message, after the sink has received
-// the whole lines read before. A load that succeeds fills seen.
-bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen = nullptr);
-// The same, appending to two lists while the file is read piece by piece, so
-// the whole file is never held at once.
+// pipe, a device) fails at once. The entries are appended to the two lists
+// while the file is read piece by piece, so the whole file is never held at
+// once. A file that cannot be opened or read raises a Failure with the German
+// input/output message, after the lists have received the whole lines read
+// before. A load that succeeds fills seen.
 bool LoadSettings(const std::string &path, EntryList &castles, EntryList &targets,
                   SettingsSeen *seen = nullptr);
 
@@ -87,11 +71,8 @@ bool LoadSettings(const std::string &path, EntryList &castles, EntryList &target
 //   where there was none) is first kept under a new name beside it: the
 //   result is that name, "" when nothing had to be kept. Without that copy
 //   nothing is saved.
-std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
-                         const std::vector<std::string> &targets,
-                         const SettingsSeen *seen = nullptr);
-std::string SaveSettingsLists(const std::string &path, const EntryList &castles,
-                              const EntryList &targets, const SettingsSeen *seen = nullptr);
+std::string SaveSettings(const std::string &path, const EntryList &castles,
+                         const EntryList &targets, const SettingsSeen *seen = nullptr);
 
 // After a failed load: copies the file at path byte for byte to path + ".bak",
 // replacing an earlier copy the same way SaveSettings replaces files. Raises a

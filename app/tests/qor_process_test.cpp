@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/tests/temporary_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,13 +127,8 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "needs /proc";
-        char name[] = "/tmp/qor-program-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = fs::canonical(name);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = fs::canonical(folder_.path());  // as /proc names the open folder
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -141,6 +138,7 @@ class ProgramTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
+    qor::test::TemporaryFolder folder_{"qor-program-"};
     fs::path dir_;
 };
 

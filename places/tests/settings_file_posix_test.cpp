@@ -13,6 +13,7 @@
 
 #include "places/file_system.h"
 #include "places/settings_file.h"
+#include "places/settings_session.h"
 #include "places/tests/settings_file_fixture.h"
 
 // The settings file's tests that only make sense on POSIX systems: modes,
@@ -26,7 +27,7 @@ using namespace settings_file_test;
 using PosixSettingsFileTest = SettingsFileTest;
 
 TEST_F(PosixSettingsFileTest, NewFilesAreReadableByAll) {
-    SaveSettings(path_, {}, {});
+    SaveLists(path_, {}, {});
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666 & ~mask));
@@ -35,7 +36,7 @@ TEST_F(PosixSettingsFileTest, NewFilesAreReadableByAll) {
 TEST_F(PosixSettingsFileTest, DanglingLinkIsNoFile) {
     fs::create_symlink(dir_ / "missing", dir_ / "dangling");
     Lists lists;
-    EXPECT_FALSE(LoadSettings((dir_ / "dangling").string(), SinkInto(lists)));
+    EXPECT_FALSE(LoadInto((dir_ / "dangling").string(), lists));
     EXPECT_TRUE(lists.castles.empty());
 }
 
@@ -44,7 +45,7 @@ TEST_F(PosixSettingsFileTest, UnreadableFileFails) {
     WriteBytes(path_, "01=a\r\n");
     fs::permissions(path_, fs::perms::none);
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
     EXPECT_TRUE(lists.castles.empty());
 }
 
@@ -53,7 +54,22 @@ TEST_F(PosixSettingsFileTest, ReadErrorFailsWithTheErrorNumber) {
     if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
     fs::create_symlink("/proc/self/mem", path_);
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "E/A-Fehler 5");
+    EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "E/A-Fehler 5");
+}
+
+// A load that fails: the start gives what was read and says why; the close
+// copies the file before it replaces it, and without the copy saves nothing.
+TEST_F(PosixSettingsFileTest, SessionAfterAFailedLoad) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    fs::create_symlink("/proc/self/mem", path_);
+    SettingsSession session(path_);
+    const OpenedSettings opened = session.Open();
+    EXPECT_EQ(opened.failure, "E/A-Fehler 5");
+    EXPECT_TRUE(opened.castles.empty());
+    EXPECT_EQ(FailureOf([&] { session.Save(Entries({"a"}), {}); }),
+              "„" + path_ + "“ konnte nicht gelesen werden: E/A-Fehler 5. " + kNotSaved);
+    EXPECT_EQ(fs::read_symlink(path_), "/proc/self/mem");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
 TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
@@ -71,7 +87,7 @@ TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
     // sanitizers' checks of a call need some of their own.
     std::exception_ptr caught;
     try {
-        LoadSettings(path_, SinkInto(lists));
+        LoadInto(path_, lists);
     } catch (...) {
         caught = std::current_exception();
     }
@@ -92,10 +108,8 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
         if (!fs::exists(device)) continue;
         fs::create_symlink(device, path_);
         Lists lists;
-        EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }),
-                  "Dateizugriff verweigert")
-            << device;
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert")
+        EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert") << device;
+        EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert")
             << device;
         EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure) << device;
         EXPECT_EQ(fs::read_symlink(path_), device);
@@ -106,8 +120,8 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
     // A pipe without a writer: the open does not wait for one.
     ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
     EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure);
     EXPECT_TRUE(fs::is_fifo(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
@@ -127,15 +141,15 @@ TEST_F(PosixSettingsFileTest, LinkIsFollowedAndKept) {
     fs::create_directory(dir_ / "data");
     WriteBytes(dir_ / "data" / "real.ini", "old");
     fs::create_symlink("data/real.ini", path_);
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(ReadBytes(dir_ / "data" / "real.ini"), FormatSettings({"a"}, {}));
+    EXPECT_EQ(ReadBytes(dir_ / "data" / "real.ini"), Format({"a"}, {}));
 
     // A link whose file does not exist yet creates that file.
     fs::create_symlink("data/new.ini", dir_ / "second.ini");
-    SaveSettings((dir_ / "second.ini").string(), {}, {"1:2"});
+    SaveLists((dir_ / "second.ini").string(), {}, {"1:2"});
     EXPECT_TRUE(fs::is_symlink(dir_ / "second.ini"));
-    EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), FormatSettings({}, {"1:2"}));
+    EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), Format({}, {"1:2"}));
 }
 
 TEST_F(PosixSettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
@@ -149,7 +163,7 @@ TEST_F(PosixSettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
     low.rlim_cur = 4096;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const std::string message = FailureOf([&] { SaveSettings(path_, castles, {}); });
+    const std::string message = FailureOf([&] { SaveLists(path_, castles, {}); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(message, "Zu wenig Speicherplatz");
@@ -183,7 +197,7 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFileIsAccessDenied) {
     fs::permissions(path_, static_cast<fs::perms>(0444));
     fs::permissions(dir_, static_cast<fs::perms>(0777));
     RunAsOrdinaryUser([&] {
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+        EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
     });
     EXPECT_EQ(ReadBytes(path_), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
@@ -198,10 +212,10 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
     fs::permissions(dir_ / "locked.ini", static_cast<fs::perms>(0444));
     fs::permissions(dir_, static_cast<fs::perms>(0555));
     RunAsOrdinaryUser([&] {
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {"1:2"}); }), "");
-        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "locked.ini").string(), {"a"}, {}); }),
+        EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {"1:2"}); }), "");
+        EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "locked.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
-        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "new.ini").string(), {"a"}, {}); }),
+        EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "new.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
         // The copy after a failed load goes the same way: in place when it exists.
         EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
@@ -209,7 +223,7 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
                       ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
     });
     fs::permissions(dir_, static_cast<fs::perms>(0755));
-    EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {"1:2"}));
+    EXPECT_EQ(ReadBytes(path_), Format({"a"}, {"1:2"}));
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666));
     EXPECT_EQ(ReadBytes(dir_ / "locked.ini"), "locked");
     EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini"}));
@@ -234,7 +248,7 @@ TEST_F(PosixSettingsFileTest, LeftoverOfARunningProcessStays) {
     }
     char byte = 0;
     ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
-    SaveSettings(path_, {}, {});
+    SaveLists(path_, {}, {});
     EXPECT_EQ(Names().size(), 2u) << "the running writer's file stays";
     ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
     int status = 0;
@@ -269,7 +283,7 @@ TEST(PosixIoFailureMessage, ErrorTable) {
 TEST_F(PosixSettingsFileTest, SavingKeepsTheModeOfTheEarlierFile) {
     WriteBytes(path_, "old");
     fs::permissions(path_, static_cast<fs::perms>(0640));
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0640));
     EXPECT_EQ(Load().castles, List{"a"});
 }
@@ -277,9 +291,9 @@ TEST_F(PosixSettingsFileTest, SavingKeepsTheModeOfTheEarlierFile) {
 // A POSIX system says the name is too long; Wine says there is no such file.
 TEST_F(PosixSettingsFileTest, NameTooLongIsABadName) {
     const std::string longName = (dir_ / std::string(300, 'n')).string();
-    EXPECT_EQ(FailureOf([&] { SaveSettings(longName, {}, {}); }), "Ungültiger Dateiname");
+    EXPECT_EQ(FailureOf([&] { SaveLists(longName, {}, {}); }), "Ungültiger Dateiname");
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(longName, SinkInto(lists)); }), "Ungültiger Dateiname");
+    EXPECT_EQ(FailureOf([&] { LoadInto(longName, lists); }), "Ungültiger Dateiname");
 }
 
 }  // namespace
