@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "runtime/local_clock.h"
 
@@ -17,6 +18,12 @@ std::string FolderOf(const std::string &path) {
 bool SameRegularFile(const FileStamp &now, const FileStamp &expected) {
     return now.kind == FileKind::Regular && now.device == expected.device &&
            now.inode == expected.inode;
+}
+
+std::string AbsolutePath(const std::string &path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 std::string LocalTimeForFileName() {

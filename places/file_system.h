@@ -70,6 +70,24 @@ FileStamp StampOf(const std::string &path);
 // Whether this process may write into the existing file at path.
 bool MayWrite(const std::string &path);
 
+// Whether the existing folder takes new files from this process (its rights
+// say so; a full disk is not looked at).
+bool MayCreateIn(const std::string &folder);
+
+// Makes the folder at path and the folders above it that are missing.
+void MakeFolders(const std::string &path);
+
+// Removes the file at path, if there is one, and flushes its folder.
+void RemoveFile(const std::string &path);
+
+// The folder where this program keeps its own state for the user
+// ($XDG_STATE_HOME/qor or ~/.local/state/qor; %LOCALAPPDATA%\qor on Windows);
+// "" when the environment names none. It need not exist.
+std::string StateFolder();
+
+// The name as an absolute path, without asking the file system.
+std::string AbsolutePath(const std::string &path);
+
 // An open descriptor (POSIX) or handle (Windows), closed when the object goes.
 class FileHandle {
   public:
@@ -127,13 +145,11 @@ class NewFile {
   public:
     // Creates a file in folder under prefix + a part no other file has.
     NewFile(const std::string &folder, const std::string &prefix);
-    // Creates the file name; false from created() when that name is taken.
-    explicit NewFile(const std::string &name);
     ~NewFile();  // closes; removes the file unless it was renamed
+    bool created() const { return handle_.valid(); }
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    bool created() const { return handle_.valid(); }
     const std::string &name() const { return name_; }
     // Gives the file the permissions and, where allowed, the owner of the file at path.
     void TakeModeOf(const std::string &path);
@@ -142,6 +158,9 @@ class NewFile {
     // Moves the file over target in one step (the earlier file at target stays
     // whole until then) and flushes the folder.
     void RenameOver(const std::string &target);
+    // Gives the file the name target when no file has that name (false when
+    // one has, and the file stays as it is), and flushes the folder.
+    bool RenameToNew(const std::string &target);
     // Keeps the file under its name when the object goes.
     void Keep() { keep_ = true; }
 
@@ -151,9 +170,28 @@ class NewFile {
     bool keep_ = false;
 };
 
-// Writes bytes into the existing file at path (truncate, write, flush), as
-// long as it is still the regular file of stamp expected.
-void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected);
+// The existing regular file at path, opened to be written in place, as long
+// as it is still the file of stamp expected (else access is refused).
+class FileInPlace {
+  public:
+    FileInPlace(const std::string &path, const FileStamp &expected);
+    FileInPlace(const FileInPlace &) = delete;
+    FileInPlace &operator=(const FileInPlace &) = delete;
+
+    // The whole content; fails when the file is not as long as its stamp said.
+    std::string ReadAll();
+    // Writes all bytes from the file's start on, over what is there and past
+    // its end; nothing is cut off.
+    void WriteFromStart(std::string_view bytes);
+    // Cuts the file to size bytes.
+    void Truncate(std::uint64_t size);
+    // Flushes what was written to the disk.
+    void Flush();
+
+  private:
+    FileHandle handle_;
+    std::uint64_t size_ = 0;
+};
 
 // Removes the files in folder whose names start with prefix and that no
 // running NewFile holds; failures are ignored.

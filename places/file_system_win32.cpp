@@ -1,5 +1,7 @@
 // The file operations of places/file_system.h on Windows. Names are UTF-8 and
 // go to the system as UTF-16; error numbers are the system's (GetLastError).
+// Windows has no signals that interrupt a file call half-way (no EINTR), so
+// no call here needs to be made again for that reason.
 
 #include <windows.h>
 
@@ -71,6 +73,8 @@ FileStamp StampFrom(HANDLE handle) {
 }
 
 void WriteAll(HANDLE handle, std::string_view bytes) {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ThrowLastError();
     while (!bytes.empty()) {
         const DWORD want = bytes.size() < (1u << 30) ? static_cast<DWORD>(bytes.size()) : 1u << 30;
         DWORD written = 0;
@@ -161,6 +165,35 @@ bool MayWrite(const std::string &path) {
     return Held(Open(path, FILE_WRITE_DATA, kShareAll, OPEN_EXISTING)).valid();
 }
 
+bool MayCreateIn(const std::string &folder) {
+    return Held(Open(folder, FILE_ADD_FILE, kShareAll, OPEN_EXISTING)).valid();
+}
+
+void MakeFolders(const std::string &path) {
+    std::filesystem::path made;
+    for (const std::filesystem::path &part : std::filesystem::path(path)) {
+        made /= part;
+        if (!made.has_relative_path()) continue;  // the drive or the root
+        if (!CreateDirectoryW(made.wstring().c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            ThrowLastError();
+        }
+    }
+}
+
+void RemoveFile(const std::string &path) {
+    if (!DeleteFileW(WideFromUtf8(path).c_str()) && !NothingThere(GetLastError())) {
+        ThrowLastError();
+    }
+}
+
+std::string StateFolder() {
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return "";
+    return (std::filesystem::path(folder) / "qor").string();
+}
+
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {
@@ -223,17 +256,6 @@ NewFile::NewFile(const std::string &folder, const std::string &prefix) {
     Throw(ERROR_FILE_EXISTS);
 }
 
-NewFile::NewFile(const std::string &name) {
-    handle_ =
-        Held(Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW));
-    if (!handle_.valid()) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return;
-        Throw(error);
-    }
-    name_ = name;
-}
-
 NewFile::~NewFile() {
     if (handle_.valid() && !keep_) DeleteOnClose(AsHandle(handle_));
 }
@@ -267,17 +289,58 @@ void NewFile::RenameOver(const std::string &target) {
     keep_ = true;
 }
 
-void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected) {
-    FileHandle file =
-        Held(Open(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, OPEN_EXISTING));
-    if (!file.valid()) ThrowLastError();
-    const HANDLE handle = AsHandle(file);
-    const FileStamp now = StampFrom(handle);
+bool NewFile::RenameToNew(const std::string &target) {
+    if (!MoveFileExW(WideFromUtf8(name_).c_str(), WideFromUtf8(target).c_str(),
+                     MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        Throw(error);
+    }
+    name_ = target;
+    keep_ = true;
+    return true;
+}
+
+FileInPlace::FileInPlace(const std::string &path, const FileStamp &expected) {
+    handle_ = Held(Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
+    if (!handle_.valid()) ThrowLastError();
+    const FileStamp now = StampFrom(AsHandle(handle_));
     if (!SameRegularFile(now, expected)) throw FileError{kFileAccessDenied, 0};
-    if (!SetEndOfFile(handle)) ThrowLastError();  // the position is still 0
-    WriteAll(handle, bytes);
-    Flush(handle);
-    if (!CloseHandle(reinterpret_cast<HANDLE>(file.release()))) ThrowLastError();
+    size_ = now.size;
+}
+
+std::string FileInPlace::ReadAll() {
+    const HANDLE handle = AsHandle(handle_);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ThrowLastError();
+    std::string bytes(static_cast<std::size_t>(size_), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD want = left < (1u << 30) ? static_cast<DWORD>(left) : 1u << 30;
+        DWORD count = 0;
+        if (!ReadFile(handle, bytes.data() + done, want, &count, nullptr)) ThrowLastError();
+        if (count == 0) Throw(ERROR_HANDLE_EOF);  // shorter than it said
+        done += count;
+    }
+    return bytes;
+}
+
+void FileInPlace::WriteFromStart(std::string_view bytes) {
+    WriteAll(AsHandle(handle_), bytes);
+}
+
+void FileInPlace::Truncate(std::uint64_t size) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(AsHandle(handle_), end, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(AsHandle(handle_))) {
+        ThrowLastError();
+    }
+}
+
+void FileInPlace::Flush() {
+    qor::Flush(AsHandle(handle_));
 }
 
 void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
