@@ -20,7 +20,8 @@ struct OpenedSettings {
     // The load failed: the message to show. The lists hold what was read
     // before the failure.
     std::string failure;
-    // Notices to show once the window shows (another window uses the file).
+    // Notices to show once the window shows (another window uses the file,
+    // the file was put back after a write that was cut short).
     std::vector<std::string> notices;
 };
 
@@ -34,13 +35,20 @@ class SettingsSession {
     // Reads the file; never raises. Called once, at the start.
     OpenedSettings Open();
     // Writes the lists to the file; returns a notice to show, "" for none. A
-    // failure raises a Failure whose message says what became of the lists.
-    // Called once, at the end; an end signal waits until it is done.
+    // failure raises a Failure whose message says what became of the lists
+    // and names every copy made. After a failed start nothing is written
+    // unless the lists differ from what it read; then the file is first kept
+    // under a new name. Called once, at the end; an end signal waits until it
+    // is done.
     std::string Save(const EntryList &castles, const EntryList &targets);
 
   private:
+    std::string SaveAfterFailedLoad(const EntryList &castles, const EntryList &targets);
+
     std::string path_;
     bool loadFailed_ = false;
+    EntryList readCastles_;  // after a failed start: the lists it gave
+    EntryList readTargets_;
     SettingsSeen seen_;                 // what the start saw of the file
     std::unique_ptr<UseMark> useMark_;  // the file in use by this window
 };

@@ -158,8 +158,9 @@ TEST_F(ProgramTest, FirstSignalClosesTheWindowWhichSaves) {
 }
 
 // A pipe named qor.ini: the start does not wait on it, and neither does the
-// close; the failure boxes at start and at close do not keep the program
-// from ending on the next signal. The pipe is never written into.
+// close; the failure box at the start does not keep the program from ending
+// on the next signal. The lists were not changed, so the close writes nothing
+// and says nothing; the pipe is never written into.
 TEST_F(ProgramTest, PipeNeitherHangsNorIsWritten) {
     ASSERT_EQ(::mkfifo((dir_ / "qor.ini").c_str(), 0644), 0);
     Running qor(dir_);
@@ -167,7 +168,7 @@ TEST_F(ProgramTest, PipeNeitherHangsNorIsWritten) {
         << "the start waits on the pipe";
     ASSERT_FALSE(qor.Ended());
     ASSERT_TRUE(qor.EndWithSignals()) << "the program still runs after 30 signals";
-    EXPECT_TRUE(EndedBy(qor.status(), SIGTERM)) << qor.status();
+    EXPECT_TRUE(EndedBy(qor.status(), SIGTERM) || EndedNormally(qor.status())) << qor.status();
     EXPECT_TRUE(fs::is_fifo(dir_ / "qor.ini"));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }

@@ -92,8 +92,10 @@ std::string FailureOf(F f) {
     return "";
 }
 
-inline const std::string kNotSaved =
-    "Die Listen wurden nicht gespeichert, die Datei bleibt unverändert";
+// What a failure at the close says when the lists were not saved.
+inline std::string NotSaved(const std::string &path) {
+    return "Die Listen wurden nicht gespeichert; „" + path + "“ ist unverändert.";
+}
 
 class SettingsFileTest : public ::testing::Test {
   protected:

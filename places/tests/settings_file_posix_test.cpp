@@ -24,7 +24,17 @@ namespace {
 
 using namespace settings_file_test;
 
-using PosixSettingsFileTest = SettingsFileTest;
+class PosixSettingsFileTest : public SettingsFileTest {
+  protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        ASSERT_FALSE(state_.path().empty());
+        // Journals of writes in place go here, for any user, not to the home folder.
+        fs::permissions(state_.path(), fs::perms::all);
+        ::setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    }
+    test::TemporaryFolder state_{"qor-state-"};
+};
 
 TEST_F(PosixSettingsFileTest, NewFilesAreReadableByAll) {
     SaveLists(path_, {}, {});
@@ -57,19 +67,48 @@ TEST_F(PosixSettingsFileTest, ReadErrorFailsWithTheErrorNumber) {
     EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "E/A-Fehler 5");
 }
 
-// A load that fails: the start gives what was read and says why; the close
-// copies the file before it replaces it, and without the copy saves nothing.
+// A load that fails: the start gives what was read and says that the file
+// stays as it is unless the lists are changed. Unchanged, the close writes
+// nothing; changed, it first keeps the file, and without that copy saves nothing.
 TEST_F(PosixSettingsFileTest, SessionAfterAFailedLoad) {
     if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
     fs::create_symlink("/proc/self/mem", path_);
+    const std::string readInPart = "E/A-Fehler 5. Die Listen wurden nur zum Teil gelesen; „" +
+                                   path_ +
+                                   "“ bleibt unverändert, solange sie nicht geändert werden.";
+    {
+        SettingsSession session(path_);
+        const OpenedSettings opened = session.Open();
+        EXPECT_EQ(opened.failure, readInPart);
+        EXPECT_TRUE(opened.castles.empty());
+        EXPECT_EQ(session.Save(opened.castles, opened.targets), "");
+    }
     SettingsSession session(path_);
-    const OpenedSettings opened = session.Open();
-    EXPECT_EQ(opened.failure, "E/A-Fehler 5");
-    EXPECT_TRUE(opened.castles.empty());
+    EXPECT_EQ(session.Open().failure, readInPart);
     EXPECT_EQ(FailureOf([&] { session.Save(Entries({"a"}), {}); }),
-              "„" + path_ + "“ konnte nicht gelesen werden: E/A-Fehler 5. " + kNotSaved);
+              "„" + path_ + "“ konnte nicht gelesen werden: E/A-Fehler 5. " + NotSaved(path_));
     EXPECT_EQ(fs::read_symlink(path_), "/proc/self/mem");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+// The file read again at the close (a disk that failed for a moment): it is
+// kept under a new name, the lists are saved, and the notice names the copy.
+TEST_F(PosixSettingsFileTest, SessionKeepsTheFileItCouldNotReadBeforeSavingChanges) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    fs::create_symlink("/proc/self/mem", path_);
+    SettingsSession session(path_);
+    OpenedSettings opened = session.Open();
+    ASSERT_NE(opened.failure, "");
+    fs::remove(path_);
+    WriteBytes(path_, FixtureFile());
+    opened.castles.push_back("1:2:Neu:0:0:0");
+    const std::string notice = session.Save(opened.castles, opened.targets);
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string kept = (dir_ / names[1]).string();
+    EXPECT_EQ(notice, UnreadVersionKeptNotice(path_, kept));
+    EXPECT_EQ(ReadBytes(kept), FixtureFile());
+    EXPECT_EQ(ReadBytes(path_), Format({"1:2:Neu:0:0:0"}, {}));
 }
 
 TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
@@ -101,8 +140,8 @@ TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
 
 // Pipes and devices are never waited on, read endlessly or written into.
 TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
-    const std::string backupFailure =
-        "„" + path_ + "“ konnte nicht gelesen werden: Dateizugriff verweigert. " + kNotSaved;
+    const std::string copyFailure =
+        "„" + path_ + "“ konnte nicht gelesen werden: Dateizugriff verweigert. " + NotSaved(path_);
     const char *devices[] = {"/dev/zero", "/dev/full", "/dev/null"};
     for (const char *device : devices) {
         if (!fs::exists(device)) continue;
@@ -111,7 +150,7 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
         EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert") << device;
         EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert")
             << device;
-        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure) << device;
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure) << device;
         EXPECT_EQ(fs::read_symlink(path_), device);
         EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << device;
         fs::remove(path_);
@@ -122,19 +161,10 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
     Lists lists;
     EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
     EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure);
+    EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure);
     EXPECT_TRUE(fs::is_fifo(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
     EXPECT_TRUE(lists.castles.empty());
-
-    // A pipe where the copy would go is not written into either.
-    fs::remove(path_);
-    WriteBytes(path_, "01=a\r\n");
-    ASSERT_EQ(::mkfifo((path_ + ".bak").c_str(), 0644), 0);
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
-                  ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
-    EXPECT_TRUE(fs::is_fifo(path_ + ".bak"));
 }
 
 TEST_F(PosixSettingsFileTest, LinkIsFollowedAndKept) {
@@ -217,16 +247,42 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
                   "Dateizugriff verweigert");
         EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "new.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
-        // The copy after a failed load goes the same way: in place when it exists.
-        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-                  "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
-                      ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
+        // The copy after a failed load needs a new file, which the folder refuses.
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }),
+                  "Von „" + path_ +
+                      "“ konnte keine Sicherungskopie angelegt werden: Dateizugriff verweigert. " +
+                      NotSaved(path_));
     });
     fs::permissions(dir_, static_cast<fs::perms>(0755));
     EXPECT_EQ(ReadBytes(path_), Format({"a"}, {"1:2"}));
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666));
     EXPECT_EQ(ReadBytes(dir_ / "locked.ini"), "locked");
     EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini"}));
+}
+
+// A write in place that fails part of the way (here at a file size limit)
+// writes the old bytes back: the file is never cut.
+TEST_F(PosixSettingsFileTest, FailedWriteInPlaceKeepsTheOldBytes) {
+    const std::string earlier = FixtureFile();
+    WriteBytes(path_, earlier);
+    fs::permissions(path_, static_cast<fs::perms>(0666));
+    fs::permissions(dir_, static_cast<fs::perms>(0555));
+    const List castles(200, std::string(100, 'c'));
+    RunAsOrdinaryUser([&] {
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit low = saved;
+        low.rlim_cur = earlier.size() + 100;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+        const std::string message = FailureOf([&] { SaveLists(path_, castles, {}); });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(message, "Zu wenig Speicherplatz");
+    });
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    EXPECT_EQ(ReadBytes(path_), earlier);
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
 // The same for a leftover of another process that has ended, and one whose

@@ -448,32 +448,25 @@ TEST_F(SettingsFileTest, WithoutWhatTheLoadSawNothingIsKept) {
 
 // --- Keeping a copy ---------------------------------------------------------
 
-TEST_F(SettingsFileTest, BackupCopiesByteForByte) {
+// After a failed load the file is kept byte for byte before the lists replace
+// it, each time under a name of its own.
+TEST_F(SettingsFileTest, UnreadFileIsCopiedByteForByteAndNeverReplaced) {
     const std::string bytes = std::string("01=\xE4\0\r\x1A\xFF\r\n", 9) + FixtureFile();
     WriteBytes(path_, bytes);
     WriteBytes(path_ + ".bak", "older copy");
-    BackupSettings(path_);
-    EXPECT_EQ(ReadBytes(path_ + ".bak"), bytes);
-    EXPECT_EQ(ReadBytes(path_), bytes);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"qor.ini", "qor.ini.bak"}));
-}
-
-// After a failed load the copy must exist before the lists replace the file;
-// when it cannot be made, the message names qor.ini and says the lists were
-// not saved.
-TEST_F(SettingsFileTest, BackupFailuresSayWhy) {
-    const std::string unread = "„" + path_ + "“ konnte nicht gelesen werden: ";
-    const std::string noCopy =
-        "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ + ".bak“ angelegt werden: ";
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              unread + "Datei nicht gefunden. " + kNotSaved);
-
-    WriteBytes(path_, "01=a\r\n");
-    fs::create_directory(path_ + ".bak");
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              noCopy + "Dateizugriff verweigert. " + kNotSaved);
-    EXPECT_TRUE(fs::is_directory(path_ + ".bak"));
-    EXPECT_EQ(ReadBytes(path_), "01=a\r\n");
+    const std::string first = KeepUnreadFile(path_);
+    WriteBytes(path_, "second");
+    const std::string second = KeepUnreadFile(path_);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReadBytes(first), bytes);
+    EXPECT_EQ(ReadBytes(second), "second");
+    EXPECT_EQ(ReadBytes(path_ + ".bak"), "older copy");
+    EXPECT_EQ(Names().size(), 4u);
+    EXPECT_EQ(first.substr(0, path_.size() + 1), path_ + ".");
+    EXPECT_EQ(first.substr(first.size() - 4), ".bak");
+    // No file, nothing to keep.
+    fs::remove(path_);
+    EXPECT_EQ(KeepUnreadFile(path_), "");
 }
 
 // --- Names and stamps --------------------------------------------------------

@@ -75,14 +75,15 @@ TEST_F(SettingsSessionTest, VersionSavedMeanwhileIsKeptAndNamed) {
     EXPECT_EQ(ReadBytes(path_), Format({"ours"}, {}));
 }
 
-// A file in the way that is no regular file: the start says why, and the close
-// replaces nothing.
+// A file in the way that is no regular file: the close replaces nothing and
+// says what became of the lists.
 TEST_F(SettingsSessionTest, FailureOfTheCloseIsRaised) {
     fs::create_directory(path_);
     SettingsSession session(path_);
     const OpenedSettings opened = session.Open();
     EXPECT_FALSE(opened.existed);
-    EXPECT_EQ(FailureOf([&] { session.Save(Entries({"a"}), {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { session.Save(Entries({"a"}), {}); }),
+              "Dateizugriff verweigert. " + NotSaved(path_));
     EXPECT_TRUE(fs::is_directory(path_));
 }
 
