@@ -182,21 +182,27 @@ TEST_F(PosixSettingsFileTest, LinkIsFollowedAndKept) {
     EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), Format({}, {"1:2"}));
 }
 
+// The failure message of saving lists while files may grow to limit bytes at
+// most (a limit that holds for root too); "" when the save succeeds.
+std::string SaveFailureWithSizeLimit(const std::string &path, const List &castles, rlim_t limit) {
+    rlimit saved{};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) return "getrlimit failed";
+    rlimit low = saved;
+    low.rlim_cur = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &low) != 0) return "setrlimit failed";
+    const std::string message = FailureOf([&] { SaveLists(path, castles, {}); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return message;
+}
+
 TEST_F(PosixSettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
     // A file size limit makes the write fail part-way, even for root.
     const std::string earlier = FixtureFile();
     WriteBytes(path_, earlier);
-    List castles(200, std::string(100, 'c'));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const std::string message = FailureOf([&] { SaveLists(path_, castles, {}); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(message, "Zu wenig Speicherplatz");
+    const List castles(200, std::string(100, 'c'));
+    EXPECT_EQ(SaveFailureWithSizeLimit(path_, castles, 4096), "Zu wenig Speicherplatz");
     EXPECT_EQ(ReadBytes(path_), earlier);
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
@@ -269,16 +275,8 @@ TEST_F(PosixSettingsFileTest, FailedWriteInPlaceKeepsTheOldBytes) {
     fs::permissions(dir_, static_cast<fs::perms>(0555));
     const List castles(200, std::string(100, 'c'));
     RunAsOrdinaryUser([&] {
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit low = saved;
-        low.rlim_cur = earlier.size() + 100;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-        const std::string message = FailureOf([&] { SaveLists(path_, castles, {}); });
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-        EXPECT_EQ(message, "Zu wenig Speicherplatz");
+        EXPECT_EQ(SaveFailureWithSizeLimit(path_, castles, earlier.size() + 100),
+                  "Zu wenig Speicherplatz");
     });
     fs::permissions(dir_, static_cast<fs::perms>(0755));
     EXPECT_EQ(ReadBytes(path_), earlier);
