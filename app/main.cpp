@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 #include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
@@ -10,7 +11,12 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "%s\n", qor::kNoDisplayMessage);
         return 1;
     }
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+        // A display that is named but does not answer ends the program with one line too.
+        const qor::DisplayStartWatch watch;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     // The desktop groups the window under qor.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("qor"));
     // When the desktop session ends the program or Ctrl+C stops it in a
@@ -19,5 +25,5 @@ int main(int argc, char *argv[]) {
     qor::CloseWindowsOnEndSignals();
     TForm1 form1;
     form1.show();
-    return application.exec();
+    return application->exec();
 }

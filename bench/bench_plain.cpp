@@ -52,7 +52,7 @@ void BM_LoadAndSaveSettings(benchmark::State &state) {
     char dirTemplate[] = "/tmp/qor-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(dirTemplate);
     const std::string path = (dir / "qor.ini").string();
-    std::vector<std::string> castles, targets;
+    qor::EntryList castles, targets;
     for (int i = 0; i < count; ++i) {
         castles.push_back(qor::MakeCastleEntry(std::to_string(i % 1000), std::to_string(i / 1000),
                                                "Burg Nr. " + std::to_string(i) + " Südwacht", "3",
@@ -62,10 +62,8 @@ void BM_LoadAndSaveSettings(benchmark::State &state) {
     qor::SaveSettings(path, castles, targets);
 
     for (auto _ : state) {
-        std::vector<std::string> loadedCastles, loadedTargets;
-        loadedCastles.reserve(castles.size());
-        qor::LoadSettings(path, {[&](std::string e) { loadedCastles.push_back(std::move(e)); },
-                                 [&](std::string e) { loadedTargets.push_back(std::move(e)); }});
+        qor::EntryList loadedCastles, loadedTargets;
+        qor::LoadSettings(path, loadedCastles, loadedTargets);
         qor::SaveSettings(path, loadedCastles, loadedTargets);
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -79,9 +77,9 @@ void BM_ParseHugeInput(benchmark::State &state) {
     for (int i = 2; i <= 100'000; ++i)
         bytes += std::to_string(i) + "=e" + std::to_string(i) + "\r\n";
     for (auto _ : state) {
-        std::size_t castles = 0;
-        qor::ParseSettings(bytes, {[&](std::string e) { castles += e.size(); }, nullptr});
-        benchmark::DoNotOptimize(castles);
+        qor::EntryList castles, targets;
+        qor::ParseSettings(bytes, castles, targets);
+        benchmark::DoNotOptimize(castles.textSize());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }

@@ -1,7 +1,7 @@
 // The settings file: any bytes load without a crash, and the lists read are
-// saved and reloaded unchanged (through a real file, as the program does).
-#include <unistd.h>
-
+// saved and reloaded unchanged, through the program's own save and load on a
+// file system that lives in memory (places/file_system_memory.cpp), so that a
+// run takes microseconds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,34 +14,21 @@
 namespace {
 
 struct Lists {
-    std::vector<std::string> castles, targets;
-    qor::SettingsSink Sink() {
-        return {[this](std::string entry) { castles.push_back(std::move(entry)); },
-                [this](std::string entry) { targets.push_back(std::move(entry)); }};
-    }
+    qor::EntryList castles, targets;
 };
-
-std::string ScratchFile() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/qor-fuzz-XXXXXX";
-        const char *made = mkdtemp(dir);
-        if (made == nullptr) qor::fuzz::Broken("scratch directory", dir);
-        return std::string(made) + "/qor.ini";
-    }();
-    return path;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     Lists first;
-    qor::ParseSettings(bytes, first.Sink());
+    qor::ParseSettings(bytes, first.castles, first.targets);
 
-    const std::string path = ScratchFile();
+    const std::string path = "qor.ini";
     qor::SaveSettings(path, first.castles, first.targets);
     Lists second;
-    qor::fuzz::Require(qor::LoadSettings(path, second.Sink()), "saved file exists", bytes);
+    qor::fuzz::Require(qor::LoadSettings(path, second.castles, second.targets), "saved file exists",
+                       bytes);
     qor::fuzz::Require(second.castles == first.castles, "castles survive save and reload", bytes);
     qor::fuzz::Require(second.targets == first.targets, "targets survive save and reload", bytes);
     qor::fuzz::Require(qor::FormatSettings(second.castles, second.targets) ==

@@ -2,7 +2,11 @@
 
 #include "places/file_system.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <system_error>
+
+#include "runtime/local_clock.h"
 
 namespace qor {
 
@@ -14,6 +18,21 @@ std::string FolderOf(const std::string &path) {
 bool SameRegularFile(const FileStamp &now, const FileStamp &expected) {
     return now.kind == FileKind::Regular && now.device == expected.device &&
            now.inode == expected.inode;
+}
+
+std::string AbsolutePath(const std::string &path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+std::string LocalTimeForFileName() {
+    LocalTime now;
+    ReadLocalClock(now);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    return text;
 }
 
 }  // namespace qor

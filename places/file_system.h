@@ -3,6 +3,15 @@
 // platform has its own implementation (file_system_posix.cpp,
 // file_system_win32.cpp), chosen by the build; file_system.cpp holds what
 // they share. What the settings file does with them stays in settings_file.cpp.
+//
+// The save is written here rather than with Qt's QSaveFile, and only here:
+// places/ is a plain layer that its tests, the fuzz targets and the benchmarks
+// use without Qt; a save must refuse anything but a regular file (QSaveFile
+// writes into a pipe or device that stands at the name); the temporary files
+// of killed saves must be found and removed by later ones, which needs the
+// lock that NewFile holds; and the save must see whether somebody else changed
+// the file since it was read, and keep that version. Extend these functions
+// rather than adding a second way of saving.
 
 #include <cstdint>
 #include <string>
@@ -61,6 +70,55 @@ FileStamp StampOf(const std::string &path);
 // Whether this process may write into the existing file at path.
 bool MayWrite(const std::string &path);
 
+// Whether the existing folder takes new files from this process (its rights
+// say so; a full disk is not looked at).
+bool MayCreateIn(const std::string &folder);
+
+// Makes the folder at path and the folders above it that are missing.
+void MakeFolders(const std::string &path);
+
+// Removes the file at path, if there is one, and flushes its folder.
+void RemoveFile(const std::string &path);
+
+// The folder where this program keeps its own state for the user
+// ($XDG_STATE_HOME/qor or ~/.local/state/qor; %LOCALAPPDATA%\qor on Windows);
+// "" when the environment names none. It need not exist.
+std::string StateFolder();
+
+// The name as an absolute path, without asking the file system.
+std::string AbsolutePath(const std::string &path);
+
+// An open descriptor (POSIX) or handle (Windows), closed when the object goes.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(std::intptr_t value) : value_(value) {}
+    ~FileHandle() { Close(); }
+    FileHandle(FileHandle &&other) noexcept : value_(other.value_) { other.value_ = -1; }
+    FileHandle &operator=(FileHandle &&other) noexcept {
+        if (this != &other) {
+            Close();
+            value_ = other.value_;
+            other.value_ = -1;
+        }
+        return *this;
+    }
+
+    bool valid() const { return value_ != -1; }
+    std::intptr_t get() const { return value_; }
+    // Closes now, ignoring any failure; nothing when it is closed already.
+    void Close();
+    // Gives up the descriptor or handle without closing it.
+    std::intptr_t release() {
+        const std::intptr_t value = value_;
+        value_ = -1;
+        return value;
+    }
+
+  private:
+    std::intptr_t value_ = -1;  // -1 when none
+};
+
 // A file opened for reading. Opening never waits: a pipe without a writer or
 // a device opens at once, and stamp() tells what was opened.
 class InputFile {
@@ -77,7 +135,7 @@ class InputFile {
     void ReadUpTo(std::string &bytes, std::uint64_t limit);
 
   private:
-    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileHandle handle_;
     FileStamp stamp_;
 };
 
@@ -87,13 +145,11 @@ class NewFile {
   public:
     // Creates a file in folder under prefix + a part no other file has.
     NewFile(const std::string &folder, const std::string &prefix);
-    // Creates the file name; false from created() when that name is taken.
-    explicit NewFile(const std::string &name);
     ~NewFile();  // closes; removes the file unless it was renamed
+    bool created() const { return handle_.valid(); }
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    bool created() const { return handle_ != -1; }
     const std::string &name() const { return name_; }
     // Gives the file the permissions and, where allowed, the owner of the file at path.
     void TakeModeOf(const std::string &path);
@@ -102,18 +158,40 @@ class NewFile {
     // Moves the file over target in one step (the earlier file at target stays
     // whole until then) and flushes the folder.
     void RenameOver(const std::string &target);
+    // Gives the file the name target when no file has that name (false when
+    // one has, and the file stays as it is), and flushes the folder.
+    bool RenameToNew(const std::string &target);
     // Keeps the file under its name when the object goes.
     void Keep() { keep_ = true; }
 
   private:
-    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileHandle handle_;
     std::string name_;
     bool keep_ = false;
 };
 
-// Writes bytes into the existing file at path (truncate, write, flush), as
-// long as it is still the regular file of stamp expected.
-void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected);
+// The existing regular file at path, opened to be written in place, as long
+// as it is still the file of stamp expected (else access is refused).
+class FileInPlace {
+  public:
+    FileInPlace(const std::string &path, const FileStamp &expected);
+    FileInPlace(const FileInPlace &) = delete;
+    FileInPlace &operator=(const FileInPlace &) = delete;
+
+    // The whole content; fails when the file is not as long as its stamp said.
+    std::string ReadAll();
+    // Writes all bytes from the file's start on, over what is there and past
+    // its end; nothing is cut off.
+    void WriteFromStart(std::string_view bytes);
+    // Cuts the file to size bytes.
+    void Truncate(std::uint64_t size);
+    // Flushes what was written to the disk.
+    void Flush();
+
+  private:
+    FileHandle handle_;
+    std::uint64_t size_ = 0;
+};
 
 // Removes the files in folder whose names start with prefix and that no
 // running NewFile holds; failures are ignored.
@@ -133,7 +211,7 @@ class UseMark {
     bool shared() const { return shared_; }
 
   private:
-    std::intptr_t handle_ = -1;  // a descriptor or handle; -1 when none
+    FileHandle handle_;
     bool shared_ = false;
 };
 

@@ -1,15 +1,18 @@
-// The file operations of places/file_system.h on POSIX systems.
+// The file operations of places/file_system.h on POSIX systems. Every call
+// that a signal can interrupt (EINTR) is made again.
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <ctime>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "places/file_system.h"
@@ -24,6 +27,22 @@ namespace {
 
 [[noreturn]] void ThrowErrno() {
     Throw(errno);
+}
+
+// Makes call again for as long as a signal interrupts it.
+template <class Call>
+auto Retried(Call call) {
+    auto result = call();
+    while (result == -1 && errno == EINTR) result = call();
+    return result;
+}
+
+int Fd(const FileHandle &handle) {
+    return static_cast<int>(handle.get());
+}
+
+FileHandle OpenFile(const std::string &path, int flags, mode_t mode = 0) {
+    return FileHandle(Retried([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }));
 }
 
 FileStamp StampFrom(const struct stat &info) {
@@ -45,39 +64,45 @@ FileStamp StampFrom(const struct stat &info) {
     return stamp;
 }
 
+FileStamp StampOfOpen(int fd) {
+    struct stat info {};
+    if (Retried([&] { return ::fstat(fd, &info); }) != 0) ThrowErrno();
+    return StampFrom(info);
+}
+
 bool NothingThere(int error) {
     return error == ENOENT || error == ENOTDIR;
 }
 
-void CloseQuietly(std::intptr_t handle) {
-    if (handle != -1) ::close(static_cast<int>(handle));
-}
-
-void WriteAll(int fd, std::string_view bytes) {
+void WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno();
-        }
+        const ssize_t written =
+            Retried([&] { return ::pwrite(fd, bytes.data(), bytes.size(), offset); });
+        if (written < 0) ThrowErrno();
         if (written == 0) Throw(ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
     }
 }
 
 void Flush(int fd) {
     // EINVAL: a file system that cannot flush; the data are written all the same.
-    if (::fsync(fd) != 0 && errno != EINVAL) ThrowErrno();
+    if (Retried([&] { return ::fsync(fd); }) != 0 && errno != EINVAL) ThrowErrno();
 }
 
 void SyncFolderOf(const std::string &path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: the rename has happened either way
-    ::close(fd);
+    const FileHandle folder = OpenFile(FolderOf(path), O_RDONLY | O_DIRECTORY);
+    // Best effort: the change of the folder has happened either way.
+    if (folder.valid()) Retried([&] { return ::fsync(Fd(folder)); });
 }
 
 }  // namespace
+
+void FileHandle::Close() {
+    // Not made again on EINTR: the descriptor is gone all the same.
+    if (value_ != -1) ::close(static_cast<int>(value_));
+    value_ = -1;
+}
 
 FileError FileErrorOf(int systemNumber) {
     switch (systemNumber) {
@@ -111,20 +136,24 @@ std::string ResolveLinks(const std::string &path) {
     fs::path current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        if (Retried([&] { return ::lstat(current.c_str(), &info); }) != 0 ||
+            !S_ISLNK(info.st_mode)) {
             return current.string();
         }
-        std::error_code error;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) Throw(error.value());
-        current = target.is_absolute() ? target : current.parent_path() / target;
+        char target[4096];
+        const ssize_t length =
+            Retried([&] { return ::readlink(current.c_str(), target, sizeof target); });
+        if (length < 0) ThrowErrno();
+        if (static_cast<std::size_t>(length) == sizeof target) Throw(ENAMETOOLONG);
+        const fs::path next(std::string(target, static_cast<std::size_t>(length)));
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
     Throw(ELOOP);
 }
 
 FileStamp StampOf(const std::string &path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (Retried([&] { return ::stat(path.c_str(), &info); }) != 0) {
         if (NothingThere(errno)) return {};
         ThrowErrno();
     }
@@ -132,42 +161,64 @@ FileStamp StampOf(const std::string &path) {
 }
 
 bool MayWrite(const std::string &path) {
-    return ::access(path.c_str(), W_OK) == 0;
+    return Retried([&] { return ::access(path.c_str(), W_OK); }) == 0;
+}
+
+bool MayCreateIn(const std::string &folder) {
+    return Retried([&] { return ::access(folder.c_str(), W_OK | X_OK); }) == 0;
+}
+
+void MakeFolders(const std::string &path) {
+    std::filesystem::path made;
+    for (const std::filesystem::path &part : std::filesystem::path(path)) {
+        made /= part;
+        if (Retried([&] { return ::mkdir(made.c_str(), 0700); }) != 0 && errno != EEXIST) {
+            ThrowErrno();
+        }
+    }
+}
+
+void RemoveFile(const std::string &path) {
+    if (Retried([&] { return ::unlink(path.c_str()); }) != 0) {
+        if (NothingThere(errno)) return;
+        ThrowErrno();
+    }
+    SyncFolderOf(path);
+}
+
+std::string StateFolder() {
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/qor";
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/qor";
+    return "";
 }
 
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {
     // O_NONBLOCK: a pipe without a writer (or a device) must not hold up the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    handle_ = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!handle_.valid()) {
         if (NothingThere(errno)) return;
         ThrowErrno();
     }
-    handle_ = fd;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) ThrowErrno();
-    stamp_ = StampFrom(info);
+    stamp_ = StampOfOpen(Fd(handle_));
 }
 
-InputFile::~InputFile() {
-    CloseQuietly(handle_);
-}
+InputFile::~InputFile() = default;
 
 void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
-    if (handle_ == -1) return;
-    const int fd = static_cast<int>(handle_);
+    if (!handle_.valid()) return;
+    const int fd = Fd(handle_);
     const std::uint64_t room = bytes.size() + limit;
     if (room < (std::uint64_t{1} << 40)) bytes.reserve(static_cast<std::size_t>(room));
     char buffer[1 << 16];
     while (limit > 0) {
         const std::size_t want =
             limit < sizeof buffer ? static_cast<std::size_t>(limit) : sizeof buffer;
-        const ssize_t count = ::read(fd, buffer, want);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno();
-        }
+        const ssize_t count = Retried([&] { return ::read(fd, buffer, want); });
+        if (count < 0) ThrowErrno();
         if (count == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(count));
         limit -= static_cast<std::uint64_t>(count);
@@ -186,111 +237,129 @@ NewFile::NewFile(const std::string &folder, const std::string &prefix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
         std::string name = start + std::to_string(++counter) + "-" + std::to_string(tick % 1000000);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        FileHandle file = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (!file.valid()) {
             if (errno == EEXIST) continue;
             ThrowErrno();
         }
         // A cleaner that came between the open and the lock has taken the
         // file away (or is about to): start again under another name.
         struct stat info {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
-            ::close(fd);
+        if (Retried([&] { return ::flock(Fd(file), LOCK_EX | LOCK_NB); }) != 0 ||
+            Retried([&] { return ::fstat(Fd(file), &info); }) != 0 || info.st_nlink == 0) {
             continue;
         }
-        handle_ = fd;
+        handle_ = std::move(file);
         name_ = std::move(name);
         return;
     }
     Throw(EEXIST);
 }
 
-NewFile::NewFile(const std::string &name) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) return;
-        ThrowErrno();
-    }
-    handle_ = fd;
-    name_ = name;
-}
-
 NewFile::~NewFile() {
-    if (handle_ == -1) return;
-    if (!keep_) ::unlink(name_.c_str());
-    CloseQuietly(handle_);
+    if (handle_.valid() && !keep_) Retried([&] { return ::unlink(name_.c_str()); });
 }
 
 void NewFile::TakeModeOf(const std::string &path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) ThrowErrno();
-    const int fd = static_cast<int>(handle_);
-    if (::fchmod(fd, info.st_mode & 07777) != 0) ThrowErrno();
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    if (Retried([&] { return ::stat(path.c_str(), &info); }) != 0) ThrowErrno();
+    const int fd = Fd(handle_);
+    if (Retried([&] { return ::fchmod(fd, info.st_mode & 07777); }) != 0) ThrowErrno();
+    if (Retried([&] { return ::fchown(fd, info.st_uid, info.st_gid); }) != 0) {
         // Not the owner: the new file keeps ours.
     }
 }
 
 void NewFile::Write(std::string_view bytes) {
-    const int fd = static_cast<int>(handle_);
-    WriteAll(fd, bytes);
-    Flush(fd);
+    WriteAllAt(Fd(handle_), bytes, 0);
+    Flush(Fd(handle_));
 }
 
 void NewFile::RenameOver(const std::string &target) {
-    if (::rename(name_.c_str(), target.c_str()) != 0) ThrowErrno();
+    if (Retried([&] { return ::rename(name_.c_str(), target.c_str()); }) != 0) ThrowErrno();
     name_ = target;
     keep_ = true;
     SyncFolderOf(target);
 }
 
-void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) ThrowErrno();
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) ThrowErrno();
-    const FileStamp now = StampFrom(info);
+bool NewFile::RenameToNew(const std::string &target) {
+    // A second name for the file, which the system gives only when it is free;
+    // then the first one goes.
+    if (Retried([&] { return ::link(name_.c_str(), target.c_str()); }) != 0) {
+        if (errno == EEXIST) return false;
+        // A file system without such names: the name is taken only when free.
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) ThrowErrno();
+        if (StampOf(target).kind != FileKind::None) return false;
+        RenameOver(target);
+        return true;
+    }
+    Retried([&] { return ::unlink(name_.c_str()); });
+    name_ = target;
+    keep_ = true;
+    SyncFolderOf(target);
+    return true;
+}
+
+FileInPlace::FileInPlace(const std::string &path, const FileStamp &expected) {
+    handle_ = OpenFile(path, O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (!handle_.valid()) ThrowErrno();
+    const FileStamp now = StampOfOpen(Fd(handle_));
     if (!SameRegularFile(now, expected)) throw FileError{kFileAccessDenied, 0};
-    if (::ftruncate(fd, 0) != 0) ThrowErrno();
-    WriteAll(fd, bytes);
-    Flush(fd);
-    closer.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+    size_ = now.size;
+}
+
+std::string FileInPlace::ReadAll() {
+    std::string bytes(static_cast<std::size_t>(size_), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = Retried([&] {
+            return ::pread(Fd(handle_), bytes.data() + done, bytes.size() - done,
+                           static_cast<off_t>(done));
+        });
+        if (count < 0) ThrowErrno();
+        if (count == 0) Throw(EIO);  // shorter than it said: somebody cut it meanwhile
+        done += static_cast<std::size_t>(count);
+    }
+    return bytes;
+}
+
+void FileInPlace::WriteFromStart(std::string_view bytes) {
+    WriteAllAt(Fd(handle_), bytes, 0);
+}
+
+void FileInPlace::Truncate(std::uint64_t size) {
+    if (Retried([&] { return ::ftruncate(Fd(handle_), static_cast<off_t>(size)); }) != 0) {
+        ThrowErrno();
+    }
+}
+
+void FileInPlace::Flush() {
+    qor::Flush(Fd(handle_));
 }
 
 void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
-    DIR *directory = ::opendir(folder.c_str());
+    DIR *opened = nullptr;
+    do {
+        opened = ::opendir(folder.c_str());
+    } while (opened == nullptr && errno == EINTR);
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(opened, &::closedir);
     if (directory == nullptr) return;
-    while (const dirent *entry = ::readdir(directory)) {
+    while (const dirent *entry = ::readdir(directory.get())) {
         const std::string_view name = entry->d_name;
         if (name.substr(0, prefix.size()) != prefix) continue;
         const std::string path = (std::filesystem::path(folder) / std::string(name)).string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
+        const FileHandle file = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+        if (!file.valid()) continue;
         struct stat held {};
         struct stat named {};
         // Removed only while locked by us, and only if the name still is that file.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        if (Retried([&] { return ::fstat(Fd(file), &held); }) == 0 && S_ISREG(held.st_mode) &&
+            Retried([&] { return ::flock(Fd(file), LOCK_EX | LOCK_NB); }) == 0 &&
+            Retried([&] { return ::lstat(path.c_str(), &named); }) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            ::unlink(path.c_str());
+            Retried([&] { return ::unlink(path.c_str()); });
         }
-        ::close(fd);
     }
-    ::closedir(directory);
-}
-
-std::string LocalTimeForFileName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return std::string(text, length);
 }
 
 // ---- Windows on the same file -----------------------------------------------
@@ -300,23 +369,20 @@ std::string LocalTimeForFileName() {
 // another one holds it.
 UseMark::UseMark(const std::string &path) {
     try {
-        const int fd =
-            ::open(FolderOf(ResolveLinks(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        handle_ = fd;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::flock(fd, LOCK_SH);
+        handle_ = OpenFile(FolderOf(ResolveLinks(path)), O_RDONLY | O_DIRECTORY);
+        if (!handle_.valid()) return;
+        const int fd = Fd(handle_);
+        if (Retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) {
+            Retried([&] { return ::flock(fd, LOCK_SH); });
         } else {
             shared_ = errno == EWOULDBLOCK;
-            ::flock(fd, LOCK_SH | LOCK_NB);
+            Retried([&] { return ::flock(fd, LOCK_SH | LOCK_NB); });
         }
     } catch (const FileError &) {
         // No mark, no warning: the mark must never keep the program from starting.
     }
 }
 
-UseMark::~UseMark() {
-    CloseQuietly(handle_);
-}
+UseMark::~UseMark() = default;
 
 }  // namespace qor

@@ -1,5 +1,7 @@
 // The file operations of places/file_system.h on Windows. Names are UTF-8 and
 // go to the system as UTF-16; error numbers are the system's (GetLastError).
+// Windows has no signals that interrupt a file call half-way (no EINTR), so
+// no call here needs to be made again for that reason.
 
 #include <windows.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "places/file_system.h"
-#include "runtime/local_clock.h"
 #include "runtime/wide_text.h"
 
 namespace qor {
@@ -27,16 +28,13 @@ bool NothingThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-HANDLE AsHandle(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
+// INVALID_HANDLE_VALUE is stored as -1, the value of no handle.
+FileHandle Held(HANDLE handle) {
+    return FileHandle(reinterpret_cast<std::intptr_t>(handle));
 }
 
-std::intptr_t AsStored(HANDLE handle) {
-    return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
-}
-
-void CloseQuietly(std::intptr_t handle) {
-    if (handle != -1) CloseHandle(AsHandle(handle));
+HANDLE AsHandle(const FileHandle &handle) {
+    return reinterpret_cast<HANDLE>(handle.get());
 }
 
 // Opens what is at path with the given access, links followed; folders too.
@@ -75,6 +73,8 @@ FileStamp StampFrom(HANDLE handle) {
 }
 
 void WriteAll(HANDLE handle, std::string_view bytes) {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ThrowLastError();
     while (!bytes.empty()) {
         const DWORD want = bytes.size() < (1u << 30) ? static_cast<DWORD>(bytes.size()) : 1u << 30;
         DWORD written = 0;
@@ -110,6 +110,11 @@ bool LockInUseByte(HANDLE handle) {
 
 }  // namespace
 
+void FileHandle::Close() {
+    if (value_ != -1) CloseHandle(reinterpret_cast<HANDLE>(value_));
+    value_ = -1;
+}
+
 FileError FileErrorOf(int systemNumber) {
     switch (systemNumber) {
         case ERROR_FILE_NOT_FOUND:
@@ -142,17 +147,13 @@ std::string ResolveLinks(const std::string &path) {
 }
 
 FileStamp StampOf(const std::string &path) {
-    const HANDLE handle = Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const FileHandle file = Held(Open(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING));
+    if (!file.valid()) {
         const DWORD error = GetLastError();
         if (NothingThere(error)) return {};
         Throw(error);
     }
-    struct Closer {
-        HANDLE handle;
-        ~Closer() { CloseHandle(handle); }
-    } closer{handle};
-    return StampFrom(handle);
+    return StampFrom(AsHandle(file));
 }
 
 // The read-only attribute counts for every user, administrators included.
@@ -161,31 +162,54 @@ bool MayWrite(const std::string &path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
         return false;
     }
-    const HANDLE handle = Open(path, FILE_WRITE_DATA, kShareAll, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(handle);
-    return true;
+    return Held(Open(path, FILE_WRITE_DATA, kShareAll, OPEN_EXISTING)).valid();
+}
+
+bool MayCreateIn(const std::string &folder) {
+    return Held(Open(folder, FILE_ADD_FILE, kShareAll, OPEN_EXISTING)).valid();
+}
+
+void MakeFolders(const std::string &path) {
+    std::filesystem::path made;
+    for (const std::filesystem::path &part : std::filesystem::path(path)) {
+        made /= part;
+        if (!made.has_relative_path()) continue;  // the drive or the root
+        if (!CreateDirectoryW(made.wstring().c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            ThrowLastError();
+        }
+    }
+}
+
+void RemoveFile(const std::string &path) {
+    if (!DeleteFileW(WideFromUtf8(path).c_str()) && !NothingThere(GetLastError())) {
+        ThrowLastError();
+    }
+}
+
+std::string StateFolder() {
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return "";
+    return (std::filesystem::path(folder) / "qor").string();
 }
 
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {
-    const HANDLE handle = Open(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) {
+    handle_ = Held(Open(path, GENERIC_READ, kShareAll, OPEN_EXISTING));
+    if (!handle_.valid()) {
         const DWORD error = GetLastError();
         if (NothingThere(error)) return;
         Throw(error);
     }
-    handle_ = AsStored(handle);
-    stamp_ = StampFrom(handle);
+    stamp_ = StampFrom(AsHandle(handle_));
 }
 
-InputFile::~InputFile() {
-    CloseQuietly(handle_);
-}
+InputFile::~InputFile() = default;
 
 void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
-    if (handle_ == -1) return;
+    if (!handle_.valid()) return;
     const std::uint64_t room = bytes.size() + limit;
     if (room < (std::uint64_t{1} << 40)) bytes.reserve(static_cast<std::size_t>(room));
     char buffer[1 << 16];
@@ -214,41 +238,26 @@ NewFile::NewFile(const std::string &folder, const std::string &prefix) {
             start + std::to_string(++counter) + "-" + std::to_string(GetTickCount64() % 1000000);
         // Others may read it, and rename or remove it; RemoveAbandonedFiles
         // only removes it once the lock is gone.
-        const HANDLE handle =
-            Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
-        if (handle == INVALID_HANDLE_VALUE) {
+        FileHandle file = Held(
+            Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW));
+        if (!file.valid()) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
             Throw(error);
         }
-        if (!LockInUseByte(handle)) {
-            DeleteOnClose(handle);
-            CloseHandle(handle);
+        if (!LockInUseByte(AsHandle(file))) {
+            DeleteOnClose(AsHandle(file));
             continue;
         }
-        handle_ = AsStored(handle);
+        handle_ = std::move(file);
         name_ = std::move(name);
         return;
     }
     Throw(ERROR_FILE_EXISTS);
 }
 
-NewFile::NewFile(const std::string &name) {
-    const HANDLE handle =
-        Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return;
-        Throw(error);
-    }
-    handle_ = AsStored(handle);
-    name_ = name;
-}
-
 NewFile::~NewFile() {
-    if (handle_ == -1) return;
-    if (!keep_) DeleteOnClose(AsHandle(handle_));
-    CloseQuietly(handle_);
+    if (handle_.valid() && !keep_) DeleteOnClose(AsHandle(handle_));
 }
 
 void NewFile::TakeModeOf(const std::string &path) {
@@ -280,23 +289,58 @@ void NewFile::RenameOver(const std::string &target) {
     keep_ = true;
 }
 
-void OverwriteFile(const std::string &path, std::string_view bytes, const FileStamp &expected) {
-    const HANDLE handle =
-        Open(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
-    struct Closer {
-        HANDLE handle;
-        ~Closer() {
-            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-        }
-    } closer{handle};
-    const FileStamp now = StampFrom(handle);
+bool NewFile::RenameToNew(const std::string &target) {
+    if (!MoveFileExW(WideFromUtf8(name_).c_str(), WideFromUtf8(target).c_str(),
+                     MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        Throw(error);
+    }
+    name_ = target;
+    keep_ = true;
+    return true;
+}
+
+FileInPlace::FileInPlace(const std::string &path, const FileStamp &expected) {
+    handle_ = Held(Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
+    if (!handle_.valid()) ThrowLastError();
+    const FileStamp now = StampFrom(AsHandle(handle_));
     if (!SameRegularFile(now, expected)) throw FileError{kFileAccessDenied, 0};
-    if (!SetEndOfFile(handle)) ThrowLastError();  // the position is still 0
-    WriteAll(handle, bytes);
-    Flush(handle);
-    closer.handle = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(handle)) ThrowLastError();
+    size_ = now.size;
+}
+
+std::string FileInPlace::ReadAll() {
+    const HANDLE handle = AsHandle(handle_);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ThrowLastError();
+    std::string bytes(static_cast<std::size_t>(size_), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD want = left < (1u << 30) ? static_cast<DWORD>(left) : 1u << 30;
+        DWORD count = 0;
+        if (!ReadFile(handle, bytes.data() + done, want, &count, nullptr)) ThrowLastError();
+        if (count == 0) Throw(ERROR_HANDLE_EOF);  // shorter than it said
+        done += count;
+    }
+    return bytes;
+}
+
+void FileInPlace::WriteFromStart(std::string_view bytes) {
+    WriteAll(AsHandle(handle_), bytes);
+}
+
+void FileInPlace::Truncate(std::uint64_t size) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(AsHandle(handle_), end, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(AsHandle(handle_))) {
+        ThrowLastError();
+    }
+}
+
+void FileInPlace::Flush() {
+    qor::Flush(AsHandle(handle_));
 }
 
 void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
@@ -310,23 +354,14 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::string name = Utf8FromWide(found.cFileName);
         if (name.compare(0, prefix.size(), prefix) != 0) continue;  // a short-name match
-        const HANDLE file = Open((folderPath / name).string(), GENERIC_READ | DELETE, kShareAll,
-                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
-        if (file == INVALID_HANDLE_VALUE) continue;
+        const FileHandle file = Held(Open((folderPath / name).string(), GENERIC_READ | DELETE,
+                                          kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+        if (!file.valid()) continue;
         // Removed only while locked by us: by then its writer has gone.
-        if (GetFileType(file) == FILE_TYPE_DISK && LockInUseByte(file)) DeleteOnClose(file);
-        CloseHandle(file);
+        const HANDLE handle = AsHandle(file);
+        if (GetFileType(handle) == FILE_TYPE_DISK && LockInUseByte(handle)) DeleteOnClose(handle);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-}
-
-std::string LocalTimeForFileName() {
-    LocalTime now;
-    ReadLocalClock(now);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
-                  now.hour, now.minute, now.second);
-    return text;
 }
 
 // ---- Windows on the same file -----------------------------------------------
@@ -335,23 +370,22 @@ std::string LocalTimeForFileName() {
 // folder; a window that finds the object already there knows that another
 // one uses that folder. The object goes with the last window that holds it.
 UseMark::UseMark(const std::string &path) {
-    const HANDLE folder = Open(FolderOf(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
-    if (folder == INVALID_HANDLE_VALUE) return;  // no mark, no warning
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(folder, &info) != 0;
-    CloseHandle(folder);
-    if (!known) return;
+    {
+        const FileHandle folder =
+            Held(Open(FolderOf(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING));
+        // No mark, no warning.
+        if (!folder.valid() || !GetFileInformationByHandle(AsHandle(folder), &info)) return;
+    }
     wchar_t name[64];
     std::swprintf(name, 64, L"Local\\qor-folder-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
                   info.nFileIndexHigh, info.nFileIndexLow);
     const HANDLE mark = CreateMutexW(nullptr, FALSE, name);
     if (mark == nullptr) return;
     shared_ = GetLastError() == ERROR_ALREADY_EXISTS;
-    handle_ = reinterpret_cast<std::intptr_t>(mark);
+    handle_ = Held(mark);
 }
 
-UseMark::~UseMark() {
-    CloseQuietly(handle_);
-}
+UseMark::~UseMark() = default;
 
 }  // namespace qor

@@ -4,34 +4,12 @@
 
 namespace qor {
 
-namespace {
-
-template <class Targets>
-TargetRecording Plan(const Targets &targets, std::string_view target) {
+TargetRecording PlanTargetRecording(const EntryList &targets, std::string_view target) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i] == target) return {};
     }
     // One entry only, even when an edited file listed more than ten.
     return {targets.size() >= kRecentTargetLimit ? 1U : 0U, true};
-}
-
-}  // namespace
-
-TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
-                                    std::string_view target) {
-    return Plan(targets, target);
-}
-
-TargetRecording PlanTargetRecording(const EntryList &targets, std::string_view target) {
-    return Plan(targets, target);
-}
-
-TargetRecording RecordTarget(std::vector<std::string> &targets, const std::string &target) {
-    const TargetRecording change = PlanTargetRecording(targets, target);
-    targets.erase(targets.begin(),
-                  targets.begin() + static_cast<std::ptrdiff_t>(change.droppedAtFront));
-    if (change.appended) targets.push_back(target);
-    return change;
 }
 
 std::pair<std::string, std::string> SplitTarget(std::string_view target) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "places/entry_list.h"
 
@@ -25,12 +24,7 @@ struct TargetRecording {
 // What recording target would change in targets: nothing when an equal text is
 // listed; else the oldest entry is dropped when ten or more are listed, and the
 // target appended.
-TargetRecording PlanTargetRecording(const std::vector<std::string> &targets,
-                                    std::string_view target);
 TargetRecording PlanTargetRecording(const EntryList &targets, std::string_view target);
-
-// Records the target in targets as planned above; returns what it changed.
-TargetRecording RecordTarget(std::vector<std::string> &targets, const std::string &target);
 
 // The chooser's split: x before the first colon, y everything after it without colons.
 std::pair<std::string, std::string> SplitTarget(std::string_view target);

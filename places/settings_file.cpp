@@ -33,8 +33,7 @@ std::size_t PrefixRoom(std::size_t count) {
     return digits + 1;
 }
 
-template <class Entries>
-void AppendSection(std::string &out, const Entries &entries) {
+void AppendSection(std::string &out, const EntryList &entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t position = i + 1;
         if (position < 10) out += '0';
@@ -43,25 +42,6 @@ void AppendSection(std::string &out, const Entries &entries) {
         AppendUtf8AsCp1252(out, entries[i]);
         out += "\r\n";
     }
-}
-
-// Windows-1252 takes no more bytes than UTF-8, so this is room enough.
-template <class Entries>
-std::string FormatLists(const Entries &castles, const Entries &targets, std::size_t textSize) {
-    std::string out;
-    out.reserve(textSize + castles.size() * (PrefixRoom(castles.size()) + 2) +
-                targets.size() * (PrefixRoom(targets.size()) + 2) + 32);
-    out += "[Burgen]\r\n";
-    AppendSection(out, castles);
-    out += "\r\n[Recent]\r\n";
-    AppendSection(out, targets);
-    return out;
-}
-
-std::size_t TextSize(const std::vector<std::string> &entries) {
-    std::size_t size = 0;
-    for (const std::string &entry : entries) size += entry.size();
-    return size;
 }
 
 // A hash of a file's content, taken piece by piece as it is read: each piece
@@ -99,55 +79,169 @@ std::string TemporaryPrefix(const std::string &target) {
     return "." + std::filesystem::path(target).filename().string() + ".tmp";
 }
 
-// Reads the regular file at path, no further than the size it had when
-// opened. Returns its stamp; kind None (and no bytes) when there is nothing of
-// that name or a directory. A failure keeps in bytes what was read before it.
-FileStamp ReadRegularFile(const std::string &path, std::string &bytes) {
+// Reads the file at path piece by piece (of kPieceSize bytes, the last one
+// shorter), no further than the size it had when opened, handing each piece
+// to take. Returns its stamp; kind None (and no pieces) when there is nothing
+// of that name or a directory. Anything but a regular file is refused. A
+// failure comes after the pieces read before it.
+FileStamp ReadPieces(const std::string &path, const std::function<void(std::string_view)> &take,
+                     const std::function<void(std::uint64_t)> &sizeKnown = nullptr) {
     InputFile file(path);
-    const FileStamp &stamp = file.stamp();
+    const FileStamp stamp = file.stamp();
     if (stamp.kind == FileKind::None || stamp.kind == FileKind::Directory) return {};
     if (stamp.kind != FileKind::Regular) Refuse();
+    if (sizeKnown) sizeKnown(stamp.size);
     // One byte more than the size shows a file that grew meanwhile (and makes
     // files that report no size fail as they would); it is not taken.
-    file.ReadUpTo(bytes, stamp.size + 1);
-    if (bytes.size() > stamp.size) bytes.resize(static_cast<std::size_t>(stamp.size));
+    std::uint64_t left = stamp.size + 1;
+    std::string piece;
+    while (left > 0) {
+        piece.clear();
+        file.ReadUpTo(piece, std::min(left, kPieceSize));
+        if (piece.empty()) break;
+        left -= piece.size();
+        if (left == 0) piece.pop_back();
+        take(piece);
+    }
     return stamp;
 }
 
-// Reads the file at path through reader, piece by piece, no further than the
-// size it had when opened; see LoadSettings. sizeKnown hears that size first.
-bool LoadThrough(const std::string &path, SettingsReader &reader, SettingsSeen *seen,
-                 const std::function<void(std::uint64_t)> &sizeKnown) {
-    ContentHash hash;
-    FileStamp stamp;
+// The whole regular file at path; see ReadPieces.
+FileStamp ReadRegularFile(const std::string &path, std::string &bytes) {
+    return ReadPieces(path, [&bytes](std::string_view piece) { bytes.append(piece); });
+}
+
+// ---- Writing in place, with a journal ----------------------------------------
+
+// A write in place that failed and could not put the old content back: the
+// file may be cut. The journal (if any) holds the old content.
+struct InPlaceDamage {
+    FileError error;
+    std::string journal;
+};
+
+constexpr std::string_view kJournalHead = "qor journal 1\n";
+
+// A hash of a short text that stays the same from build to build (FNV-1a).
+std::uint64_t StableHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
+}
+
+std::string Hex(std::uint64_t value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+    return text;
+}
+
+// The journal of target in the user's state folder; "" when there is none.
+std::string JournalName(const std::string &target) {
+    const std::string folder = StateFolder();
+    if (folder.empty()) return "";
+    return (std::filesystem::path(folder) / ("journal-" + Hex(StableHash(AbsolutePath(target)))))
+        .string();
+}
+
+// What a journal holds: the file it belongs to, its content before the write
+// in place, and the length and hash of the content the write gives it.
+struct Journal {
+    std::string path;
+    std::uint64_t nextSize = 0;
+    std::uint64_t nextHash = 0;
+    std::string old;
+};
+
+std::string JournalBytes(const std::string &target, std::string_view old, std::string_view next) {
+    std::string bytes(kJournalHead);
+    bytes +=
+        AbsolutePath(target) + "\n" + std::to_string(next.size()) + " " + Hex(HashOf(next)) + "\n";
+    bytes += old;
+    return bytes;
+}
+
+bool ParseJournal(std::string_view bytes, Journal &journal) {
+    if (bytes.substr(0, kJournalHead.size()) != kJournalHead) return false;
+    bytes.remove_prefix(kJournalHead.size());
+    const std::size_t pathEnd = bytes.find('\n');
+    if (pathEnd == std::string_view::npos) return false;
+    journal.path = std::string(bytes.substr(0, pathEnd));
+    bytes.remove_prefix(pathEnd + 1);
+    const std::size_t lineEnd = bytes.find('\n');
+    const std::size_t blank = bytes.find(' ');
+    if (lineEnd == std::string_view::npos || blank > lineEnd || lineEnd - blank != 17) return false;
     try {
-        InputFile file(path);
-        stamp = file.stamp();
-        if (stamp.kind == FileKind::Directory) stamp = {};
-        if (stamp.kind == FileKind::Other) Refuse();
-        if (stamp.kind == FileKind::Regular) {
-            if (sizeKnown) sizeKnown(stamp.size);
-            // One byte more than the size shows a file that grew meanwhile (and
-            // makes files that report no size fail as they would); it is not taken.
-            std::uint64_t left = stamp.size + 1;
-            std::string piece;
-            while (left > 0) {
-                piece.clear();
-                file.ReadUpTo(piece, std::min(left, kPieceSize));
-                if (piece.empty()) break;
-                left -= piece.size();
-                if (left == 0) piece.pop_back();
-                hash.Add(piece);
-                reader.Feed(piece);
-            }
+        journal.nextSize = std::stoull(std::string(bytes.substr(0, blank)));
+        journal.nextHash = std::stoull(std::string(bytes.substr(blank + 1, 16)), nullptr, 16);
+    } catch (const std::exception &) {
+        return false;
+    }
+    journal.old = std::string(bytes.substr(lineEnd + 1));
+    return true;
+}
+
+// Keeps old, the content of target before it is written in place, with what
+// the write will give it, flushed to the disk. Returns the journal's name;
+// "" when the user has no state folder.
+std::string WriteJournal(const std::string &target, std::string_view old, std::string_view next) {
+    const std::string name = JournalName(target);
+    if (name.empty()) return "";
+    const std::string folder = FolderOf(name);
+    MakeFolders(folder);
+    RemoveAbandonedFiles(folder, TemporaryPrefix(name));
+    NewFile file(folder, TemporaryPrefix(name));
+    file.Write(JournalBytes(target, old, next));
+    file.RenameOver(name);
+    return name;
+}
+
+void RemoveJournal(const std::string &name) {
+    if (name.empty()) return;
+    try {
+        RemoveFile(name);
+    } catch (const FileError &) {
+        // The next start finds the file complete and removes the journal then.
+    }
+}
+
+// Writes bytes into the existing regular file target in place, so that its
+// old content is never lost: the old bytes are read first (and kept in a
+// journal, when journaled), the new ones written over them and past their
+// end, and the file cut to the new length last. On a failure the old bytes
+// are written back and the file cut to its old length (its blocks are still
+// there, so this needs no space); when that fails too, InPlaceDamage.
+void WriteInPlace(const std::string &target, std::string_view bytes, const FileStamp &now,
+                  bool journaled) {
+    FileInPlace file(target, now);
+    const std::string old = file.ReadAll();
+    std::string journal;
+    try {
+        if (journaled) journal = WriteJournal(target, old, bytes);
+    } catch (const FileError &) {
+        // Without a journal the old bytes are still written back on a failure;
+        // only a kill or a power loss during the write could cut the file then.
+    }
+    try {
+        file.WriteFromStart(bytes);
+        file.Flush();
+        if (bytes.size() < old.size()) {
+            file.Truncate(bytes.size());
+            file.Flush();
         }
     } catch (const FileError &error) {
-        // The whole lines read before the failure count; a line cut short does not.
-        throw Failure(FileFailureMessage(error));
+        try {
+            file.WriteFromStart(old);
+            file.Truncate(old.size());
+            file.Flush();
+        } catch (const FileError &) {
+            throw InPlaceDamage{error, journal};
+        }
+        RemoveJournal(journal);
+        throw;
     }
-    reader.Finish();
-    if (seen != nullptr) *seen = {true, stamp, hash.value()};
-    return stamp.kind == FileKind::Regular;
+    RemoveJournal(journal);
 }
 
 // Writes bytes as the new content of target, the name links lead to, which
@@ -155,9 +249,11 @@ bool LoadThrough(const std::string &path, SettingsReader &reader, SettingsSeen *
 //
 // A regular file (or a name not yet taken) is replaced atomically: the bytes
 // go to a new file in the same folder, which is flushed to disk and then
-// renamed over the old one, so a failure leaves the old file whole. A folder
-// that refuses the new file gets an existing regular file written in place.
-void ReplaceRegularFile(const std::string &target, std::string_view bytes, const FileStamp &now) {
+// renamed over the old one, so a failure leaves the old file whole. Only a
+// folder that really takes no new files gets an existing regular file written
+// in place (see WriteInPlace).
+void ReplaceRegularFile(const std::string &target, std::string_view bytes, const FileStamp &now,
+                        bool journaled = true) {
     if (now.kind == FileKind::Directory || now.kind == FileKind::Other) Refuse();
     const bool exists = now.kind == FileKind::Regular;
     // A file the user made read-only stays protected, as it would be if it
@@ -171,8 +267,8 @@ void ReplaceRegularFile(const std::string &target, std::string_view bytes, const
     try {
         temporary.emplace(folder, prefix);
     } catch (const FileError &error) {
-        if (error.entry != kFileAccessDenied || !exists) throw;
-        OverwriteFile(target, bytes, now);
+        if (error.entry != kFileAccessDenied || !exists || MayCreateIn(folder)) throw;
+        WriteInPlace(target, bytes, now, journaled);
         return;
     }
     if (exists) temporary->TakeModeOf(target);
@@ -180,21 +276,24 @@ void ReplaceRegularFile(const std::string &target, std::string_view bytes, const
     temporary->RenameOver(target);
 }
 
-// Keeps bytes, the version of target somebody else saved, under a name that
-// no file has: target + "." + local time + ".bak", with "-2", "-3" ... added
-// when that is taken. Returns the name.
-std::string KeepOtherVersion(const std::string &target, std::string_view bytes) {
+// Keeps bytes, a version of target, under a name that no file has: target +
+// "." + local time + ".bak", with "-2", "-3" ... added when that is taken. It
+// is written like a save (a new file, flushed, then named), so a copy cut
+// short never bears that name. Returns the name.
+std::string KeepVersion(const std::string &target, std::string_view bytes) {
+    NewFile copy(FolderOf(target), TemporaryPrefix(target));
+    copy.Write(bytes);
     const std::string stem = target + "." + LocalTimeForFileName();
     for (int number = 1; number < 1000; ++number) {
         const std::string name =
             stem + (number == 1 ? std::string() : "-" + std::to_string(number)) + ".bak";
-        NewFile copy(name);
-        if (!copy.created()) continue;
-        copy.Write(bytes);
-        copy.Keep();
-        return name;
+        if (copy.RenameToNew(name)) return name;
     }
     throw FileError{kFileAccessDenied, 0};
+}
+
+std::string NotSaved(const std::string &path) {
+    return "Die Listen wurden nicht gespeichert; " + Quoted(path) + " ist unverändert.";
 }
 
 }  // namespace
@@ -249,47 +348,53 @@ void SettingsReader::Line(std::string_view line) {
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
     std::size_t cut = std::min<std::size_t>(3, line.size());
     if (digits >= 3 && digits < line.size() && line[digits] == '=') cut = digits + 1;
-    Take(line.substr(cut));
+    (inRecent_ ? targets_ : castles_).PushBackCp1252(line.substr(cut));
 }
 
-void SettingsReader::Take(std::string_view entry) {
-    if (sink_ != nullptr) {
-        const auto &receive = inRecent_ ? sink_->target : sink_->castle;
-        if (receive) receive(Cp1252ToUtf8(entry));
-        return;
-    }
-    (inRecent_ ? targets_ : castles_)->PushBackCp1252(entry);
-}
-
-void ParseSettings(std::string_view bytes, const SettingsSink &sink) {
-    SettingsReader reader(sink);
+void ParseSettings(std::string_view bytes, EntryList &castles, EntryList &targets) {
+    SettingsReader reader(castles, targets);
     reader.Feed(bytes);
     reader.Finish();
 }
 
-std::string FormatSettings(const std::vector<std::string> &castles,
-                           const std::vector<std::string> &targets) {
-    return FormatLists(castles, targets, TextSize(castles) + TextSize(targets));
-}
-
-std::string FormatSettingsLists(const EntryList &castles, const EntryList &targets) {
-    return FormatLists(castles, targets, castles.textSize() + targets.textSize());
-}
-
-bool LoadSettings(const std::string &path, const SettingsSink &sink, SettingsSeen *seen) {
-    SettingsReader reader(sink);
-    return LoadThrough(path, reader, seen, nullptr);
+std::string FormatSettings(const EntryList &castles, const EntryList &targets) {
+    // Windows-1252 takes no more bytes than UTF-8, so this is room enough.
+    std::string out;
+    out.reserve(castles.textSize() + targets.textSize() +
+                castles.size() * (PrefixRoom(castles.size()) + 2) +
+                targets.size() * (PrefixRoom(targets.size()) + 2) + 32);
+    out += "[Burgen]\r\n";
+    AppendSection(out, castles);
+    out += "\r\n[Recent]\r\n";
+    AppendSection(out, targets);
+    return out;
 }
 
 bool LoadSettings(const std::string &path, EntryList &castles, EntryList &targets,
                   SettingsSeen *seen) {
     SettingsReader reader(castles, targets);
-    // The entries' text is about as long as the file.
-    return LoadThrough(path, reader, seen, [&castles](std::uint64_t size) {
-        if (size < (std::uint64_t{1} << 40)) {
-            castles.reserveText(castles.textSize() + static_cast<std::size_t>(size));
-        }
-    });
+    ContentHash hash;
+    FileStamp stamp;
+    try {
+        stamp = ReadPieces(
+            path,
+            [&](std::string_view piece) {
+                hash.Add(piece);
+                reader.Feed(piece);
+            },
+            [&castles](std::uint64_t size) {
+                // The entries' text is about as long as the file.
+                if (size < (std::uint64_t{1} << 40)) {
+                    castles.reserveText(castles.textSize() + static_cast<std::size_t>(size));
+                }
+            });
+    } catch (const FileError &error) {
+        // The whole lines read before the failure count; a line cut short does not.
+        throw Failure(FileFailureMessage(error));
+    }
+    reader.Finish();
+    if (seen != nullptr) *seen = {true, stamp, hash.value()};
+    return stamp.kind == FileKind::Regular;
 }
 
 namespace {
@@ -302,7 +407,7 @@ std::string SaveBytes(const std::string &path, const std::string &bytes, const S
         target = ResolveLinks(path);
         now = StampOf(target);
     } catch (const FileError &error) {
-        throw Failure(FileFailureMessage(error));
+        throw SaveFailure(FileFailureMessage(error));
     }
 
     // Somebody else saved the file since it was read: that version is kept
@@ -314,54 +419,124 @@ std::string SaveBytes(const std::string &path, const std::string &bytes, const S
             now = ReadRegularFile(target, other);
             if (now.kind == FileKind::Regular && HashOf(other) != seen->contentHash &&
                 other != bytes) {
-                kept = KeepOtherVersion(target, other);
+                kept = KeepVersion(target, other);
             }
         } catch (const FileError &error) {
-            throw Failure(Quoted(path) +
-                          " wurde inzwischen von einem anderen Fenster oder Programm geändert, "
-                          "und diese Fassung konnte nicht gesichert werden: " +
-                          FileFailureMessage(error) + std::string(kListsNotSaved));
+            throw SaveFailure(Quoted(path) +
+                              " wurde inzwischen von einem anderen Fenster oder Programm geändert, "
+                              "und diese Fassung konnte nicht gesichert werden: " +
+                              FileFailureMessage(error));
         }
     }
     try {
         ReplaceRegularFile(target, bytes, now);
+    } catch (const InPlaceDamage &damage) {
+        throw SaveFailure(FileFailureMessage(damage.error), kept, damage.journal, true);
     } catch (const FileError &error) {
-        throw Failure(FileFailureMessage(error));
+        throw SaveFailure(FileFailureMessage(error), kept);
     }
     return kept;
 }
 
 }  // namespace
 
-std::string SaveSettings(const std::string &path, const std::vector<std::string> &castles,
-                         const std::vector<std::string> &targets, const SettingsSeen *seen) {
+std::string SaveSettings(const std::string &path, const EntryList &castles,
+                         const EntryList &targets, const SettingsSeen *seen) {
     return SaveBytes(path, FormatSettings(castles, targets), seen);
 }
 
-std::string SaveSettingsLists(const std::string &path, const EntryList &castles,
-                              const EntryList &targets, const SettingsSeen *seen) {
-    return SaveBytes(path, FormatSettingsLists(castles, targets), seen);
-}
-
-void BackupSettings(const std::string &path) {
-    const std::string backup = path + ".bak";
+std::string KeepUnreadFile(const std::string &path) {
+    std::string target;
     std::string bytes;
     try {
-        if (ReadRegularFile(path, bytes).kind == FileKind::None) {
-            throw FileError{kFileNotFound, 0};
-        }
+        target = ResolveLinks(path);
+        if (ReadRegularFile(target, bytes).kind == FileKind::None) return "";
     } catch (const FileError &error) {
         throw Failure(Quoted(path) + " konnte nicht gelesen werden: " + FileFailureMessage(error) +
-                      std::string(kListsNotSaved));
+                      ". " + NotSaved(path));
     }
     try {
-        const std::string target = ResolveLinks(backup);
-        ReplaceRegularFile(target, bytes, StampOf(target));
+        return KeepVersion(target, bytes);
     } catch (const FileError &error) {
-        throw Failure("Von " + Quoted(path) + " konnte keine Sicherungskopie " + Quoted(backup) +
-                      " angelegt werden: " + FileFailureMessage(error) +
-                      std::string(kListsNotSaved));
+        throw Failure("Von " + Quoted(path) + " konnte keine Sicherungskopie angelegt werden: " +
+                      FileFailureMessage(error) + ". " + NotSaved(path));
     }
+}
+
+std::string RecoverInPlaceWrite(const std::string &path) {
+    std::string target;
+    std::string name;
+    Journal journal;
+    std::string now;
+    FileStamp stamp;
+    try {
+        target = ResolveLinks(path);
+        name = JournalName(target);
+        if (name.empty() || StampOf(name).kind != FileKind::Regular) return "";
+        std::string bytes;
+        ReadRegularFile(name, bytes);
+        if (!ParseJournal(bytes, journal) || journal.path != AbsolutePath(target)) return "";
+        stamp = ReadRegularFile(target, now);
+    } catch (const FileError &) {
+        // Nothing to judge by now; the journal stays for a later start.
+        return "";
+    }
+    if (stamp.kind == FileKind::Regular &&
+        (now == journal.old ||
+         (now.size() == journal.nextSize && HashOf(now) == journal.nextHash))) {
+        RemoveJournal(name);  // the write was done, or had not begun
+        return "";
+    }
+    try {
+        ReplaceRegularFile(target, journal.old, stamp, false);
+    } catch (const FileError &error) {
+        throw Failure(Quoted(path) +
+                      " ist unvollständig, weil sein Speichern abgebrochen wurde, und konnte nicht "
+                      "wiederhergestellt werden: " +
+                      FileFailureMessage(error) + ". Die Fassung davor liegt in " + Quoted(name));
+    } catch (const InPlaceDamage &damage) {
+        throw Failure(Quoted(path) +
+                      " ist unvollständig, weil sein Speichern abgebrochen wurde, und konnte nicht "
+                      "wiederhergestellt werden: " +
+                      FileFailureMessage(damage.error) + ". Die Fassung davor liegt in " +
+                      Quoted(name));
+    }
+    RemoveJournal(name);
+    return Quoted(path) +
+           " war unvollständig, weil sein Speichern abgebrochen wurde. Die Fassung davor wurde "
+           "wiederhergestellt.";
+}
+
+std::string ClosingFailureMessage(const std::string &path, const SaveFailure &failure,
+                                  const std::string &copy) {
+    std::string text = std::string(failure.what()) + ". ";
+    if (!failure.damaged()) {
+        text += NotSaved(path);
+    } else if (failure.journal().empty()) {
+        text += "Die Listen wurden nicht gespeichert; " + Quoted(path) +
+                " ist womöglich unvollständig.";
+    } else {
+        text += "Die Listen wurden nicht gespeichert; " + Quoted(path) +
+                " ist womöglich unvollständig. Seine vorige Fassung liegt in " +
+                Quoted(failure.journal()) + " und wird beim nächsten Start zurückgeschrieben.";
+    }
+    if (!failure.kept().empty()) {
+        text += " Die Fassung des anderen Fensters oder Programms liegt in " +
+                Quoted(failure.kept()) + ".";
+    }
+    if (!copy.empty()) text += " Eine Kopie davon liegt in " + Quoted(copy) + ".";
+    return text;
+}
+
+std::string PartlyReadMessage(const std::string &path, const std::string &cause) {
+    return cause + ". Die Listen wurden nur zum Teil gelesen; " + Quoted(path) +
+           " bleibt unverändert, solange sie nicht geändert werden.";
+}
+
+std::string UnreadVersionKeptNotice(const std::string &path, const std::string &keptName) {
+    return Quoted(path) +
+           " konnte beim Start nicht ganz gelesen werden. Diese Fassung liegt jetzt in " +
+           Quoted(keptName) + ", gespeichert wurden die Listen dieses Fensters.";
 }
 
 std::string OtherVersionKeptNotice(const std::string &path, const std::string &keptName) {

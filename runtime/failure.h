@@ -15,6 +15,5 @@ class Failure : public std::runtime_error {
 // The floating-point failures.
 inline constexpr const char *kDivisionByZero = "Gleitkommadivision durch Null";
 inline constexpr const char *kInvalidOperation = "Ungültige Gleitkommaoperation";
-inline constexpr const char *kOverflow = "Gleitkommaüberlauf";
 
 }  // namespace qor

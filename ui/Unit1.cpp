@@ -23,11 +23,9 @@
 #include "calc/troops.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
-#include "places/settings_file.h"
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
-#include "runtime/save_guard.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
@@ -254,39 +252,25 @@ void TForm1::FormCreate() {
         castles_->assign({});
     }
 
-    // The lists are filled in one go; the first castle is applied as soon as it
-    // is read, also when the file fails later on.
-    qor::EntryList castles;
-    qor::EntryList targets;
-    const auto takeLists = [&] {
+    // The lists are filled in one go, and the first castle applied, also when
+    // the file failed part of the way.
+    qor::OpenedSettings opened = settings_.Open();
+    {
         ProgramChange change(*choices_);
-        castles_->assign(std::move(castles));
-        targets_->assign(std::move(targets));
+        castles_->assign(std::move(opened.castles));
+        targets_->assign(std::move(opened.targets));
         ui->ComboBox2->setCurrentIndex(-1);
         SelectFirst(ui->ComboBox1);
         if (ui->ComboBox1->count() > 0) ComboBox1Change();
-    };
-    // Another window on the same file is worth a word once this one shows.
-    const auto markUse = [this] {
-        useMark_ = std::make_unique<qor::UseMark>(qor::kSettingsFileName);
-        if (!useMark_->shared()) return;
-        QTimer::singleShot(0, this, [this] {
-            qor::ShowNotice(this, ToQString(qor::SharedFileWarning(qor::kSettingsFileName)));
-        });
-    };
-    bool existed = false;
-    try {
-        existed = qor::LoadSettings(qor::kSettingsFileName, castles, targets, &seen_);
-    } catch (...) {
-        loadFailed_ = true;
-        takeLists();
-        markUse();
-        throw;
     }
-    takeLists();
-    markUse();
+    // Notices wait until the window shows.
+    for (const std::string &notice : opened.notices) {
+        QTimer::singleShot(0, this,
+                           [this, text = ToQString(notice)] { qor::ShowNotice(this, text); });
+    }
+    if (!opened.failure.empty()) throw qor::Failure(opened.failure);
 
-    if (existed) {
+    if (opened.existed) {
         RefreshTargetChooser();
         if (ui->ComboBox2->currentIndex() >= 0) {
             const auto [x, y] =
@@ -303,17 +287,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    std::string kept;
-    {
-        const qor::SaveGuard saving;  // an end signal now waits until the file is written
-        // An unreadable file is kept before it is replaced; without the copy nothing is saved.
-        if (loadFailed_) qor::BackupSettings(qor::kSettingsFileName);
-        kept = qor::SaveSettingsLists(qor::kSettingsFileName, castles_->entries(),
-                                      targets_->entries(), &seen_);
-    }
-    if (!kept.empty()) {
-        qor::ShowNotice(this, ToQString(qor::OtherVersionKeptNotice(qor::kSettingsFileName, kept)));
-    }
+    const std::string notice = settings_.Save(castles_->entries(), targets_->entries());
+    if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
 }
 
 // ---- Calculation page ------------------------------------------------------

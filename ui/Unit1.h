@@ -9,8 +9,7 @@
 
 #include "calc/march.h"
 #include "calc/troops.h"
-#include "places/file_system.h"
-#include "places/settings_file.h"
+#include "places/settings_session.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "ui/user_choice.h"
@@ -89,7 +88,5 @@ class TForm1 : public QWidget {
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::Clock clock_;
     qor::LocaleSettings locale_;
-    bool loadFailed_ = false;
-    qor::SettingsSeen seen_;                 // what the start saw of qor.ini
-    std::unique_ptr<qor::UseMark> useMark_;  // qor.ini in use by this window
+    qor::SettingsSession settings_;  // qor.ini, read at the start and written at the end
 };

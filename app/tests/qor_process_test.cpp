@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/tests/temporary_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,13 +127,8 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "needs /proc";
-        char name[] = "/tmp/qor-program-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = fs::canonical(name);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = fs::canonical(folder_.path());  // as /proc names the open folder
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -141,6 +138,7 @@ class ProgramTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
+    qor::test::TemporaryFolder folder_{"qor-program-"};
     fs::path dir_;
 };
 
@@ -160,8 +158,9 @@ TEST_F(ProgramTest, FirstSignalClosesTheWindowWhichSaves) {
 }
 
 // A pipe named qor.ini: the start does not wait on it, and neither does the
-// close; the failure boxes at start and at close do not keep the program
-// from ending on the next signal. The pipe is never written into.
+// close; the failure box at the start does not keep the program from ending
+// on the next signal. The lists were not changed, so the close writes nothing
+// and says nothing; the pipe is never written into.
 TEST_F(ProgramTest, PipeNeitherHangsNorIsWritten) {
     ASSERT_EQ(::mkfifo((dir_ / "qor.ini").c_str(), 0644), 0);
     Running qor(dir_);
@@ -169,7 +168,7 @@ TEST_F(ProgramTest, PipeNeitherHangsNorIsWritten) {
         << "the start waits on the pipe";
     ASSERT_FALSE(qor.Ended());
     ASSERT_TRUE(qor.EndWithSignals()) << "the program still runs after 30 signals";
-    EXPECT_TRUE(EndedBy(qor.status(), SIGTERM)) << qor.status();
+    EXPECT_TRUE(EndedBy(qor.status(), SIGTERM) || EndedNormally(qor.status())) << qor.status();
     EXPECT_TRUE(fs::is_fifo(dir_ / "qor.ini"));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }

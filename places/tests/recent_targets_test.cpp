@@ -16,6 +16,20 @@ namespace {
 
 using List = std::vector<std::string>;
 
+EntryList EntriesOf(const List &list) {
+    EntryList entries;
+    for (const std::string &entry : list) entries.push_back(entry);
+    return entries;
+}
+
+// Records target in targets as planned, as the window does with its list.
+TargetRecording Record(EntryList &targets, const std::string &target) {
+    const TargetRecording change = PlanTargetRecording(targets, target);
+    targets.erase(0, change.droppedAtFront);
+    if (change.appended) targets.push_back(target);
+    return change;
+}
+
 List Numbered(int count) {
     List list;
     for (int i = 1; i <= count; ++i) list.push_back(std::to_string(i) + ":" + std::to_string(i));
@@ -59,20 +73,20 @@ TEST(RecentTargets, RecordTarget) {
         {"case counts", {"a:b"}, "A:b", {0, true}, {"a:b", "A:b"}},
     };
     for (const RecordCase &c : cases) {
-        List list = c.before;
+        EntryList list = EntriesOf(c.before);
         EXPECT_EQ(PlanTargetRecording(list, c.target), c.change) << c.what;
-        EXPECT_EQ(list, c.before) << c.what << ": planning changes nothing";
-        EXPECT_EQ(RecordTarget(list, c.target), c.change) << c.what;
-        EXPECT_EQ(list, c.after) << c.what;
+        EXPECT_EQ(list.ToVector(), c.before) << c.what << ": planning changes nothing";
+        EXPECT_EQ(Record(list, c.target), c.change) << c.what;
+        EXPECT_EQ(list.ToVector(), c.after) << c.what;
     }
 }
 
 TEST(RecentTargets, EveryRecordingOfAnOverlongListDropsOnlyOne) {
-    List list = Numbered(15);
-    for (int i = 0; i < 3; ++i) RecordTarget(list, "new:" + std::to_string(i));
+    EntryList list = EntriesOf(Numbered(15));
+    for (int i = 0; i < 3; ++i) Record(list, "new:" + std::to_string(i));
     ASSERT_EQ(list.size(), 15u);
-    EXPECT_EQ(list.front(), "4:4");
-    EXPECT_EQ(list.back(), "new:2");
+    EXPECT_EQ(list[0], "4:4");
+    EXPECT_EQ(list[14], "new:2");
 }
 
 struct SplitCase {

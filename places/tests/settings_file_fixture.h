@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "places/settings_file.h"
 #include "runtime/failure.h"
+#include "runtime/tests/temporary_folder.h"
 
 namespace qor::settings_file_test {
 
@@ -26,15 +26,42 @@ struct Lists {
     List targets;
 };
 
-inline SettingsSink SinkInto(Lists &lists) {
-    return {[&lists](std::string e) { lists.castles.push_back(std::move(e)); },
-            [&lists](std::string e) { lists.targets.push_back(std::move(e)); }};
+inline EntryList Entries(const List &list) {
+    EntryList entries;
+    for (const std::string &entry : list) entries.push_back(entry);
+    return entries;
 }
 
 inline Lists Parse(std::string_view bytes) {
-    Lists lists;
-    ParseSettings(bytes, SinkInto(lists));
-    return lists;
+    EntryList castles, targets;
+    ParseSettings(bytes, castles, targets);
+    return {castles.ToVector(), targets.ToVector()};
+}
+
+// LoadSettings into lists; a failure comes after the entries read before it.
+inline bool LoadInto(const std::string &path, Lists &lists, SettingsSeen *seen = nullptr) {
+    EntryList castles, targets;
+    const auto take = [&] {
+        for (std::string &entry : castles.ToVector()) lists.castles.push_back(std::move(entry));
+        for (std::string &entry : targets.ToVector()) lists.targets.push_back(std::move(entry));
+    };
+    try {
+        const bool existed = LoadSettings(path, castles, targets, seen);
+        take();
+        return existed;
+    } catch (...) {
+        take();
+        throw;
+    }
+}
+
+inline std::string SaveLists(const std::string &path, const List &castles, const List &targets,
+                             const SettingsSeen *seen = nullptr) {
+    return SaveSettings(path, Entries(castles), Entries(targets), seen);
+}
+
+inline std::string Format(const List &castles, const List &targets) {
+    return FormatSettings(Entries(castles), Entries(targets));
 }
 
 inline void WriteBytes(const fs::path &path, const std::string &bytes) {
@@ -65,33 +92,17 @@ std::string FailureOf(F f) {
     return "";
 }
 
-inline const std::string kNotSaved =
-    "Die Listen wurden nicht gespeichert, die Datei bleibt unverändert";
-
-// A new empty folder in the system's temporary folder; empty when none could be made.
-inline fs::path NewTemporaryFolder() {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path folder =
-            fs::temp_directory_path() / ("qor-settings-" + std::to_string(random() % 1000000000));
-        std::error_code error;
-        if (fs::create_directory(folder, error)) return folder;
-    }
-    return {};
+// What a failure at the close says when the lists were not saved.
+inline std::string NotSaved(const std::string &path) {
+    return "Die Listen wurden nicht gespeichert; „" + path + "“ ist unverändert.";
 }
 
 class SettingsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = NewTemporaryFolder();
-        ASSERT_FALSE(dir_.empty());
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         path_ = (dir_ / "qor.ini").string();
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
     }
     // The names in the directory, so a test sees leftovers of a failed save.
     std::vector<std::string> Names() const {
@@ -104,10 +115,11 @@ class SettingsFileTest : public ::testing::Test {
     }
     Lists Load(bool expectExisted = true) {
         Lists lists;
-        EXPECT_EQ(LoadSettings(path_, SinkInto(lists)), expectExisted);
+        EXPECT_EQ(LoadInto(path_, lists), expectExisted);
         return lists;
     }
 
+    test::TemporaryFolder folder_{"qor-settings-"};
     fs::path dir_;
     std::string path_;
 };

@@ -13,6 +13,7 @@
 
 #include "places/file_system.h"
 #include "places/settings_file.h"
+#include "places/settings_session.h"
 #include "places/tests/settings_file_fixture.h"
 
 // The settings file's tests that only make sense on POSIX systems: modes,
@@ -23,10 +24,20 @@ namespace {
 
 using namespace settings_file_test;
 
-using PosixSettingsFileTest = SettingsFileTest;
+class PosixSettingsFileTest : public SettingsFileTest {
+  protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        ASSERT_FALSE(state_.path().empty());
+        // Journals of writes in place go here, for any user, not to the home folder.
+        fs::permissions(state_.path(), fs::perms::all);
+        ::setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    }
+    test::TemporaryFolder state_{"qor-state-"};
+};
 
 TEST_F(PosixSettingsFileTest, NewFilesAreReadableByAll) {
-    SaveSettings(path_, {}, {});
+    SaveLists(path_, {}, {});
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666 & ~mask));
@@ -35,7 +46,7 @@ TEST_F(PosixSettingsFileTest, NewFilesAreReadableByAll) {
 TEST_F(PosixSettingsFileTest, DanglingLinkIsNoFile) {
     fs::create_symlink(dir_ / "missing", dir_ / "dangling");
     Lists lists;
-    EXPECT_FALSE(LoadSettings((dir_ / "dangling").string(), SinkInto(lists)));
+    EXPECT_FALSE(LoadInto((dir_ / "dangling").string(), lists));
     EXPECT_TRUE(lists.castles.empty());
 }
 
@@ -44,7 +55,7 @@ TEST_F(PosixSettingsFileTest, UnreadableFileFails) {
     WriteBytes(path_, "01=a\r\n");
     fs::permissions(path_, fs::perms::none);
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
     EXPECT_TRUE(lists.castles.empty());
 }
 
@@ -53,7 +64,51 @@ TEST_F(PosixSettingsFileTest, ReadErrorFailsWithTheErrorNumber) {
     if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
     fs::create_symlink("/proc/self/mem", path_);
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "E/A-Fehler 5");
+    EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "E/A-Fehler 5");
+}
+
+// A load that fails: the start gives what was read and says that the file
+// stays as it is unless the lists are changed. Unchanged, the close writes
+// nothing; changed, it first keeps the file, and without that copy saves nothing.
+TEST_F(PosixSettingsFileTest, SessionAfterAFailedLoad) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    fs::create_symlink("/proc/self/mem", path_);
+    const std::string readInPart = "E/A-Fehler 5. Die Listen wurden nur zum Teil gelesen; „" +
+                                   path_ +
+                                   "“ bleibt unverändert, solange sie nicht geändert werden.";
+    {
+        SettingsSession session(path_);
+        const OpenedSettings opened = session.Open();
+        EXPECT_EQ(opened.failure, readInPart);
+        EXPECT_TRUE(opened.castles.empty());
+        EXPECT_EQ(session.Save(opened.castles, opened.targets), "");
+    }
+    SettingsSession session(path_);
+    EXPECT_EQ(session.Open().failure, readInPart);
+    EXPECT_EQ(FailureOf([&] { session.Save(Entries({"a"}), {}); }),
+              "„" + path_ + "“ konnte nicht gelesen werden: E/A-Fehler 5. " + NotSaved(path_));
+    EXPECT_EQ(fs::read_symlink(path_), "/proc/self/mem");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+// The file read again at the close (a disk that failed for a moment): it is
+// kept under a new name, the lists are saved, and the notice names the copy.
+TEST_F(PosixSettingsFileTest, SessionKeepsTheFileItCouldNotReadBeforeSavingChanges) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    fs::create_symlink("/proc/self/mem", path_);
+    SettingsSession session(path_);
+    OpenedSettings opened = session.Open();
+    ASSERT_NE(opened.failure, "");
+    fs::remove(path_);
+    WriteBytes(path_, FixtureFile());
+    opened.castles.push_back("1:2:Neu:0:0:0");
+    const std::string notice = session.Save(opened.castles, opened.targets);
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string kept = (dir_ / names[1]).string();
+    EXPECT_EQ(notice, UnreadVersionKeptNotice(path_, kept));
+    EXPECT_EQ(ReadBytes(kept), FixtureFile());
+    EXPECT_EQ(ReadBytes(path_), Format({"1:2:Neu:0:0:0"}, {}));
 }
 
 TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
@@ -71,7 +126,7 @@ TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
     // sanitizers' checks of a call need some of their own.
     std::exception_ptr caught;
     try {
-        LoadSettings(path_, SinkInto(lists));
+        LoadInto(path_, lists);
     } catch (...) {
         caught = std::current_exception();
     }
@@ -85,19 +140,17 @@ TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
 
 // Pipes and devices are never waited on, read endlessly or written into.
 TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
-    const std::string backupFailure =
-        "„" + path_ + "“ konnte nicht gelesen werden: Dateizugriff verweigert. " + kNotSaved;
+    const std::string copyFailure =
+        "„" + path_ + "“ konnte nicht gelesen werden: Dateizugriff verweigert. " + NotSaved(path_);
     const char *devices[] = {"/dev/zero", "/dev/full", "/dev/null"};
     for (const char *device : devices) {
         if (!fs::exists(device)) continue;
         fs::create_symlink(device, path_);
         Lists lists;
-        EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }),
-                  "Dateizugriff verweigert")
+        EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert") << device;
+        EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert")
             << device;
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert")
-            << device;
-        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure) << device;
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure) << device;
         EXPECT_EQ(fs::read_symlink(path_), device);
         EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << device;
         fs::remove(path_);
@@ -106,53 +159,50 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
     // A pipe without a writer: the open does not wait for one.
     ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(path_, SinkInto(lists)); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }), backupFailure);
+    EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure);
     EXPECT_TRUE(fs::is_fifo(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
     EXPECT_TRUE(lists.castles.empty());
-
-    // A pipe where the copy would go is not written into either.
-    fs::remove(path_);
-    WriteBytes(path_, "01=a\r\n");
-    ASSERT_EQ(::mkfifo((path_ + ".bak").c_str(), 0644), 0);
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
-                  ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
-    EXPECT_TRUE(fs::is_fifo(path_ + ".bak"));
 }
 
 TEST_F(PosixSettingsFileTest, LinkIsFollowedAndKept) {
     fs::create_directory(dir_ / "data");
     WriteBytes(dir_ / "data" / "real.ini", "old");
     fs::create_symlink("data/real.ini", path_);
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(ReadBytes(dir_ / "data" / "real.ini"), FormatSettings({"a"}, {}));
+    EXPECT_EQ(ReadBytes(dir_ / "data" / "real.ini"), Format({"a"}, {}));
 
     // A link whose file does not exist yet creates that file.
     fs::create_symlink("data/new.ini", dir_ / "second.ini");
-    SaveSettings((dir_ / "second.ini").string(), {}, {"1:2"});
+    SaveLists((dir_ / "second.ini").string(), {}, {"1:2"});
     EXPECT_TRUE(fs::is_symlink(dir_ / "second.ini"));
-    EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), FormatSettings({}, {"1:2"}));
+    EXPECT_EQ(ReadBytes(dir_ / "data" / "new.ini"), Format({}, {"1:2"}));
+}
+
+// The failure message of saving lists while files may grow to limit bytes at
+// most (a limit that holds for root too); "" when the save succeeds.
+std::string SaveFailureWithSizeLimit(const std::string &path, const List &castles, rlim_t limit) {
+    rlimit saved{};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) return "getrlimit failed";
+    rlimit low = saved;
+    low.rlim_cur = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &low) != 0) return "setrlimit failed";
+    const std::string message = FailureOf([&] { SaveLists(path, castles, {}); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return message;
 }
 
 TEST_F(PosixSettingsFileTest, FailedWriteLeavesTheEarlierFileWhole) {
     // A file size limit makes the write fail part-way, even for root.
     const std::string earlier = FixtureFile();
     WriteBytes(path_, earlier);
-    List castles(200, std::string(100, 'c'));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const std::string message = FailureOf([&] { SaveSettings(path_, castles, {}); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(message, "Zu wenig Speicherplatz");
+    const List castles(200, std::string(100, 'c'));
+    EXPECT_EQ(SaveFailureWithSizeLimit(path_, castles, 4096), "Zu wenig Speicherplatz");
     EXPECT_EQ(ReadBytes(path_), earlier);
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
@@ -183,7 +233,7 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFileIsAccessDenied) {
     fs::permissions(path_, static_cast<fs::perms>(0444));
     fs::permissions(dir_, static_cast<fs::perms>(0777));
     RunAsOrdinaryUser([&] {
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+        EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
     });
     EXPECT_EQ(ReadBytes(path_), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
@@ -198,21 +248,39 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
     fs::permissions(dir_ / "locked.ini", static_cast<fs::perms>(0444));
     fs::permissions(dir_, static_cast<fs::perms>(0555));
     RunAsOrdinaryUser([&] {
-        EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {"1:2"}); }), "");
-        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "locked.ini").string(), {"a"}, {}); }),
+        EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {"1:2"}); }), "");
+        EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "locked.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
-        EXPECT_EQ(FailureOf([&] { SaveSettings((dir_ / "new.ini").string(), {"a"}, {}); }),
+        EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "new.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
-        // The copy after a failed load goes the same way: in place when it exists.
-        EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-                  "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ +
-                      ".bak“ angelegt werden: Dateizugriff verweigert. " + kNotSaved);
+        // The copy after a failed load needs a new file, which the folder refuses.
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }),
+                  "Von „" + path_ +
+                      "“ konnte keine Sicherungskopie angelegt werden: Dateizugriff verweigert. " +
+                      NotSaved(path_));
     });
     fs::permissions(dir_, static_cast<fs::perms>(0755));
-    EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {"1:2"}));
+    EXPECT_EQ(ReadBytes(path_), Format({"a"}, {"1:2"}));
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666));
     EXPECT_EQ(ReadBytes(dir_ / "locked.ini"), "locked");
     EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini"}));
+}
+
+// A write in place that fails part of the way (here at a file size limit)
+// writes the old bytes back: the file is never cut.
+TEST_F(PosixSettingsFileTest, FailedWriteInPlaceKeepsTheOldBytes) {
+    const std::string earlier = FixtureFile();
+    WriteBytes(path_, earlier);
+    fs::permissions(path_, static_cast<fs::perms>(0666));
+    fs::permissions(dir_, static_cast<fs::perms>(0555));
+    const List castles(200, std::string(100, 'c'));
+    RunAsOrdinaryUser([&] {
+        EXPECT_EQ(SaveFailureWithSizeLimit(path_, castles, earlier.size() + 100),
+                  "Zu wenig Speicherplatz");
+    });
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    EXPECT_EQ(ReadBytes(path_), earlier);
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
 // The same for a leftover of another process that has ended, and one whose
@@ -234,7 +302,7 @@ TEST_F(PosixSettingsFileTest, LeftoverOfARunningProcessStays) {
     }
     char byte = 0;
     ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
-    SaveSettings(path_, {}, {});
+    SaveLists(path_, {}, {});
     EXPECT_EQ(Names().size(), 2u) << "the running writer's file stays";
     ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
     int status = 0;
@@ -269,7 +337,7 @@ TEST(PosixIoFailureMessage, ErrorTable) {
 TEST_F(PosixSettingsFileTest, SavingKeepsTheModeOfTheEarlierFile) {
     WriteBytes(path_, "old");
     fs::permissions(path_, static_cast<fs::perms>(0640));
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0640));
     EXPECT_EQ(Load().castles, List{"a"});
 }
@@ -277,9 +345,9 @@ TEST_F(PosixSettingsFileTest, SavingKeepsTheModeOfTheEarlierFile) {
 // A POSIX system says the name is too long; Wine says there is no such file.
 TEST_F(PosixSettingsFileTest, NameTooLongIsABadName) {
     const std::string longName = (dir_ / std::string(300, 'n')).string();
-    EXPECT_EQ(FailureOf([&] { SaveSettings(longName, {}, {}); }), "Ungültiger Dateiname");
+    EXPECT_EQ(FailureOf([&] { SaveLists(longName, {}, {}); }), "Ungültiger Dateiname");
     Lists lists;
-    EXPECT_EQ(FailureOf([&] { LoadSettings(longName, SinkInto(lists)); }), "Ungültiger Dateiname");
+    EXPECT_EQ(FailureOf([&] { LoadInto(longName, lists); }), "Ungültiger Dateiname");
 }
 
 }  // namespace

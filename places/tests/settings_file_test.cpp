@@ -89,15 +89,6 @@ TEST(ParseSettings, LinesSectionsAndEntries) {
     }
 }
 
-TEST(ParseSettings, EmptyReceiversAreSkipped) {
-    SettingsSink sink;  // neither receiver set
-    ParseSettings("01=a\r\n[Recent]\r\n01=b\r\n", sink);
-    List castles;
-    sink.castle = [&castles](std::string e) { castles.push_back(std::move(e)); };
-    ParseSettings("01=a\r\n[Recent]\r\n01=b\r\n", sink);
-    EXPECT_EQ(castles, List{"a"});
-}
-
 TEST(ParseSettings, HugeInputIsReadWhole) {
     // A 10 MB line and 100,000 entries: whole entries (bench_plain times this input).
     std::string bytes = "01=" + std::string(10'000'000, 'x') + "\r\n";
@@ -152,8 +143,9 @@ TEST(SettingsReader, PiecesCutAnywhereGiveTheSameEntries) {
 }
 
 // A file of several read pieces, with a CR LF and a multi-byte character
-// where pieces meet, loads into lists as into a sink and saves the same bytes.
-TEST_F(SettingsFileTest, LoadIntoListsMatchesTheSinkAndSavesTheSameBytes) {
+// where pieces meet, loads the entries of its bytes parsed at once and saves
+// the same bytes.
+TEST_F(SettingsFileTest, LoadInPiecesMatchesTheWholeBytesAndSavesTheSameBytes) {
     std::string bytes = "[Burgen]\r\n";
     int position = 1;
     const auto line = [&](const std::string &entry) {
@@ -176,13 +168,13 @@ TEST_F(SettingsFileTest, LoadIntoListsMatchesTheSinkAndSavesTheSameBytes) {
 
     EntryList castles, targets;
     ASSERT_TRUE(LoadSettings(path_, castles, targets));
-    const Lists lists = Load();
+    const Lists lists = Parse(bytes);
     EXPECT_EQ(castles.ToVector(), lists.castles);
     EXPECT_EQ(targets.ToVector(), lists.targets);
     EXPECT_EQ(castles.size(), static_cast<std::size_t>(position - 1));
-    EXPECT_EQ(FormatSettingsLists(castles, targets), bytes);
+    EXPECT_EQ(FormatSettings(castles, targets), bytes);
     const std::string saved = (dir_ / "saved.ini").string();
-    SaveSettingsLists(saved, castles, targets);
+    SaveSettings(saved, castles, targets);
     EXPECT_EQ(ReadBytes(saved), bytes);
 
     EntryList none, noTargets;
@@ -214,7 +206,7 @@ TEST(ParseSettings, BinaryGarbageLoadsAndSurvivesASaveAndReload) {
     const Lists lists = Parse(bytes);
     ASSERT_FALSE(lists.castles.empty());
     EXPECT_EQ(lists.castles[0], "first");
-    const Lists again = Parse(FormatSettings(lists.castles, lists.targets));
+    const Lists again = Parse(Format(lists.castles, lists.targets));
     EXPECT_EQ(again.castles, lists.castles);
     EXPECT_EQ(again.targets, lists.targets);
 }
@@ -222,8 +214,8 @@ TEST(ParseSettings, BinaryGarbageLoadsAndSurvivesASaveAndReload) {
 // --- Writing ---------------------------------------------------------------
 
 TEST(FormatSettings, Layout) {
-    EXPECT_EQ(FormatSettings({}, {}), "[Burgen]\r\n\r\n[Recent]\r\n");
-    EXPECT_EQ(FormatSettings({"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"}, {"530:377"}),
+    EXPECT_EQ(Format({}, {}), "[Burgen]\r\n\r\n[Recent]\r\n");
+    EXPECT_EQ(Format({"512:388:Nordburg:3:0:1", "498:402:Südwacht:2:2:0"}, {"530:377"}),
               "[Burgen]\r\n"
               "01=512:388:Nordburg:3:0:1\r\n"
               "02=498:402:S\xFC"
@@ -231,14 +223,14 @@ TEST(FormatSettings, Layout) {
               "\r\n"
               "[Recent]\r\n"
               "01=530:377\r\n");
-    EXPECT_EQ(FormatSettings({}, {"1:1"}), "[Burgen]\r\n\r\n[Recent]\r\n01=1:1\r\n");
-    EXPECT_EQ(FormatSettings({"", "Ω€"}, {}), "[Burgen]\r\n01=\r\n02=?\x80\r\n\r\n[Recent]\r\n");
+    EXPECT_EQ(Format({}, {"1:1"}), "[Burgen]\r\n\r\n[Recent]\r\n01=1:1\r\n");
+    EXPECT_EQ(Format({"", "Ω€"}, {}), "[Burgen]\r\n01=\r\n02=?\x80\r\n\r\n[Recent]\r\n");
 }
 
 TEST(FormatSettings, Numbering) {
     List entries;
     for (int i = 1; i <= 101; ++i) entries.push_back("e");
-    const std::string text = FormatSettings(entries, entries);
+    const std::string text = Format(entries, entries);
     for (const char *line : {"\n01=e\r", "\n09=e\r", "\n10=e\r", "\n99=e\r", "\n100=e\r",
                              "\n101=e\r", "[Recent]\r\n01=e\r"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -256,7 +248,7 @@ TEST_F(SettingsFileTest, FileWrittenByThisProgramRoundTripsByteForByte) {
     EXPECT_EQ(lists.castles[0], "7:999:Burg äöüßÄÖÜ 1:1::1");
     EXPECT_EQ(lists.targets[9], "510:10");
 
-    SaveSettings(path_, lists.castles, lists.targets);
+    SaveLists(path_, lists.castles, lists.targets);
     EXPECT_EQ(ReadBytes(path_), original);
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
@@ -270,14 +262,14 @@ TEST_F(SettingsFileTest, LongListsSurviveSaveAndReload) {
     }
     castles[120] = "=starts:with:=";
     castles[121] = "123=digits";
-    SaveSettings(path_, castles, targets);
+    SaveLists(path_, castles, targets);
     const Lists lists = Load();
     EXPECT_EQ(lists.castles, castles);
     EXPECT_EQ(lists.targets, targets);
 }
 
 TEST_F(SettingsFileTest, EmptyListsWriteThreeLines) {
-    SaveSettings(path_, {}, {});
+    SaveLists(path_, {}, {});
     EXPECT_EQ(ReadBytes(path_), "[Burgen]\r\n\r\n[Recent]\r\n");
     const Lists lists = Load();
     EXPECT_TRUE(lists.castles.empty());
@@ -288,11 +280,11 @@ TEST_F(SettingsFileTest, EmptyListsWriteThreeLines) {
 
 TEST_F(SettingsFileTest, NoFileIsNotAFailure) {
     Lists lists;
-    EXPECT_FALSE(LoadSettings(path_, SinkInto(lists)));
+    EXPECT_FALSE(LoadInto(path_, lists));
     fs::create_directory(path_);
-    EXPECT_FALSE(LoadSettings(path_, SinkInto(lists)));  // a directory counts as none
+    EXPECT_FALSE(LoadInto(path_, lists));  // a directory counts as none
     WriteBytes(dir_ / "plain", "01=a\r\n");
-    EXPECT_FALSE(LoadSettings((dir_ / "plain" / "qor.ini").string(), SinkInto(lists)));
+    EXPECT_FALSE(LoadInto((dir_ / "plain" / "qor.ini").string(), lists));
     EXPECT_TRUE(lists.castles.empty());
     EXPECT_TRUE(lists.targets.empty());
 }
@@ -308,7 +300,7 @@ TEST_F(SettingsFileTest, EmptyFileExists) {
 
 TEST_F(SettingsFileTest, DirectoryInTheWayIsAccessDenied) {
     fs::create_directory(path_);
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {"1:2"}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {"1:2"}); }), "Dateizugriff verweigert");
     EXPECT_TRUE(fs::is_directory(path_));
     EXPECT_TRUE(fs::is_empty(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
@@ -330,13 +322,13 @@ TEST_F(SettingsFileTest, SaveRemovesLeftoversWhoseWriterIsGone) {
     ASSERT_TRUE(running.created());
     const std::string runningName = fs::path(running.name()).filename().string();
 
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     std::vector<std::string> expected = {
         ".other.ini.tmp1-1-1",         ".qor.ini.tmpdir", runningName,         "qor.ini",
         "qor.ini.20260101-000000.bak", "qor.ini.bak",     "x.qor.ini.tmp1-1-1"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(ReadBytes(path_), FormatSettings({"a"}, {}));
+    EXPECT_EQ(ReadBytes(path_), Format({"a"}, {}));
 }
 
 // Two windows on the same folder: the second one learns of the first.
@@ -361,12 +353,11 @@ struct ChangeCase {
 };
 
 TEST_F(SettingsFileTest, AChangedFileIsKeptBeforeItIsReplaced) {
-    const std::string ours = FormatSettings({"ours"}, {});
-    const std::string theirs = FormatSettings({"theirs"}, {"1:1"});
-    const std::string start = FormatSettings({"start"}, {});
+    const std::string ours = Format({"ours"}, {});
+    const std::string theirs = Format({"theirs"}, {"1:1"});
+    const std::string start = Format({"start"}, {});
     // Larger than the pieces a load reads (a quarter of a MiB each).
-    const std::string big =
-        FormatSettings(std::vector<std::string>(70'000, "512:388:Burg:1:2:3"), {});
+    const std::string big = Format(std::vector<std::string>(70'000, "512:388:Burg:1:2:3"), {});
     std::string bigChanged = big;
     bigChanged[big.size() / 2] = 'X';
     const ChangeCase cases[] = {
@@ -387,13 +378,13 @@ TEST_F(SettingsFileTest, AChangedFileIsKeptBeforeItIsReplaced) {
         if (c.atLoad) WriteBytes(path_, *c.atLoad);
         SettingsSeen seen;
         Lists lists;
-        EXPECT_EQ(LoadSettings(path_, SinkInto(lists), &seen), c.atLoad.has_value()) << c.what;
+        EXPECT_EQ(LoadInto(path_, lists, &seen), c.atLoad.has_value()) << c.what;
         if (c.meanwhile) {
             // As another window saves: a new file renamed over the old one.
             WriteBytes(dir_ / "other", *c.meanwhile);
             fs::rename(dir_ / "other", path_);
         }
-        const std::string kept = SaveSettings(path_, {"ours"}, {}, &seen);
+        const std::string kept = SaveLists(path_, {"ours"}, {}, &seen);
         EXPECT_EQ(ReadBytes(path_), ours) << c.what;
         const std::vector<std::string> names = Names();
         if (!c.kept) {
@@ -412,17 +403,17 @@ TEST_F(SettingsFileTest, AChangedFileIsKeptBeforeItIsReplaced) {
 }
 
 TEST_F(SettingsFileTest, AChangeWrittenIntoTheFileItselfCounts) {
-    WriteBytes(path_, FormatSettings({"start"}, {}));
+    WriteBytes(path_, Format({"start"}, {}));
     SettingsSeen seen;
     Lists lists;
-    LoadSettings(path_, SinkInto(lists), &seen);
+    LoadInto(path_, lists, &seen);
     {
         std::ofstream out(path_, std::ios::binary | std::ios::app);
         out << "01=added\r\n";
     }
-    const std::string kept = SaveSettings(path_, {"ours"}, {}, &seen);
+    const std::string kept = SaveLists(path_, {"ours"}, {}, &seen);
     ASSERT_NE(kept, "");
-    EXPECT_EQ(ReadBytes(kept), FormatSettings({"start"}, {}) + "01=added\r\n");
+    EXPECT_EQ(ReadBytes(kept), Format({"start"}, {}) + "01=added\r\n");
 }
 
 TEST_F(SettingsFileTest, KeptVersionsNeverOverwriteEachOther) {
@@ -432,10 +423,10 @@ TEST_F(SettingsFileTest, KeptVersionsNeverOverwriteEachOther) {
         WriteBytes(path_, "start");
         SettingsSeen seen;
         Lists lists;
-        LoadSettings(path_, SinkInto(lists), &seen);
+        LoadInto(path_, lists, &seen);
         WriteBytes(dir_ / "other", "theirs " + std::to_string(i));
         fs::rename(dir_ / "other", path_);
-        kept.push_back(SaveSettings(path_, {}, {}, &seen));
+        kept.push_back(SaveLists(path_, {}, {}, &seen));
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(std::unique(kept.begin(), kept.end()), kept.end());
@@ -449,40 +440,33 @@ TEST_F(SettingsFileTest, KeptVersionsNeverOverwriteEachOther) {
 TEST_F(SettingsFileTest, WithoutWhatTheLoadSawNothingIsKept) {
     WriteBytes(path_, "start");
     SettingsSeen seen;  // no load finished, as after a failed one
-    EXPECT_EQ(SaveSettings(path_, {}, {}, &seen), "");
+    EXPECT_EQ(SaveLists(path_, {}, {}, &seen), "");
     WriteBytes(path_, "again");
-    EXPECT_EQ(SaveSettings(path_, {}, {}), "");
+    EXPECT_EQ(SaveLists(path_, {}, {}), "");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
 // --- Keeping a copy ---------------------------------------------------------
 
-TEST_F(SettingsFileTest, BackupCopiesByteForByte) {
+// After a failed load the file is kept byte for byte before the lists replace
+// it, each time under a name of its own.
+TEST_F(SettingsFileTest, UnreadFileIsCopiedByteForByteAndNeverReplaced) {
     const std::string bytes = std::string("01=\xE4\0\r\x1A\xFF\r\n", 9) + FixtureFile();
     WriteBytes(path_, bytes);
     WriteBytes(path_ + ".bak", "older copy");
-    BackupSettings(path_);
-    EXPECT_EQ(ReadBytes(path_ + ".bak"), bytes);
-    EXPECT_EQ(ReadBytes(path_), bytes);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"qor.ini", "qor.ini.bak"}));
-}
-
-// After a failed load the copy must exist before the lists replace the file;
-// when it cannot be made, the message names qor.ini and says the lists were
-// not saved.
-TEST_F(SettingsFileTest, BackupFailuresSayWhy) {
-    const std::string unread = "„" + path_ + "“ konnte nicht gelesen werden: ";
-    const std::string noCopy =
-        "Von „" + path_ + "“ konnte keine Sicherungskopie „" + path_ + ".bak“ angelegt werden: ";
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              unread + "Datei nicht gefunden. " + kNotSaved);
-
-    WriteBytes(path_, "01=a\r\n");
-    fs::create_directory(path_ + ".bak");
-    EXPECT_EQ(FailureOf([&] { BackupSettings(path_); }),
-              noCopy + "Dateizugriff verweigert. " + kNotSaved);
-    EXPECT_TRUE(fs::is_directory(path_ + ".bak"));
-    EXPECT_EQ(ReadBytes(path_), "01=a\r\n");
+    const std::string first = KeepUnreadFile(path_);
+    WriteBytes(path_, "second");
+    const std::string second = KeepUnreadFile(path_);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReadBytes(first), bytes);
+    EXPECT_EQ(ReadBytes(second), "second");
+    EXPECT_EQ(ReadBytes(path_ + ".bak"), "older copy");
+    EXPECT_EQ(Names().size(), 4u);
+    EXPECT_EQ(first.substr(0, path_.size() + 1), path_ + ".");
+    EXPECT_EQ(first.substr(first.size() - 4), ".bak");
+    // No file, nothing to keep.
+    fs::remove(path_);
+    EXPECT_EQ(KeepUnreadFile(path_), "");
 }
 
 // --- Names and stamps --------------------------------------------------------

@@ -51,7 +51,7 @@ TEST(WindowsIoFailureMessage, ErrorTable) {
 TEST_F(WindowsSettingsFileTest, ReadOnlyFileIsAccessDenied) {
     WriteBytes(path_, "old");
     ASSERT_TRUE(SetAttributes(path_, FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
     EXPECT_TRUE(AttributesOf(path_) & FILE_ATTRIBUTE_READONLY);
     SetAttributes(path_, FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(path_), "old");
@@ -61,7 +61,7 @@ TEST_F(WindowsSettingsFileTest, ReadOnlyFileIsAccessDenied) {
 TEST_F(WindowsSettingsFileTest, SavingKeepsTheHiddenAttribute) {
     WriteBytes(path_, "old");
     ASSERT_TRUE(SetAttributes(path_, FILE_ATTRIBUTE_HIDDEN));
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     EXPECT_TRUE(AttributesOf(path_) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(Load().castles, std::vector<std::string>{"a"});
 }
@@ -73,12 +73,12 @@ TEST_F(WindowsSettingsFileTest, FileHeldByAnotherProgramStaysWhole) {
     const HANDLE held = CreateFileW(WideFromUtf8(path_).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(FailureOf([&] { SaveSettings(path_, {"a"}, {}); }), "Dateizugriff verweigert");
+    EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
     EXPECT_TRUE(Load().castles.empty());  // reading it still works
     CloseHandle(held);
     EXPECT_EQ(ReadBytes(path_), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
-    SaveSettings(path_, {"a"}, {});
+    SaveLists(path_, {"a"}, {});
     EXPECT_EQ(Load().castles, std::vector<std::string>{"a"});
 }
 
@@ -86,10 +86,8 @@ TEST_F(WindowsSettingsFileTest, FileHeldByAnotherProgramStaysWhole) {
 TEST_F(WindowsSettingsFileTest, DevicesAreNotReadOrReplaced) {
     for (const char *device : {"NUL", "\\\\.\\NUL"}) {
         Lists lists;
-        EXPECT_EQ(FailureOf([&] { LoadSettings(device, SinkInto(lists)); }),
-                  "Dateizugriff verweigert")
-            << device;
-        EXPECT_EQ(FailureOf([&] { SaveSettings(device, {"a"}, {}); }), "Dateizugriff verweigert")
+        EXPECT_EQ(FailureOf([&] { LoadInto(device, lists); }), "Dateizugriff verweigert") << device;
+        EXPECT_EQ(FailureOf([&] { SaveLists(device, {"a"}, {}); }), "Dateizugriff verweigert")
             << device;
     }
 }

@@ -873,16 +873,12 @@ class TestMonkey : public qor::test::WindowTest {
         QVERIFY2(Boxes().failures == failuresBefore,
                  qPrintable("saving failed: " + Boxes().lastFailure));
 
-        std::vector<std::string> castles;
-        std::vector<std::string> targets;
-        const qor::SettingsSink sink{
-            [&castles](std::string entry) { castles.push_back(std::move(entry)); },
-            [&targets](std::string entry) { targets.push_back(std::move(entry)); },
-        };
-        QVERIFY(qor::LoadSettings(qor::kSettingsFileName, sink));
-        const QString castleDifference = Difference(ToQ(castles), shownCastles);
+        qor::EntryList castles;
+        qor::EntryList targets;
+        QVERIFY(qor::LoadSettings(qor::kSettingsFileName, castles, targets));
+        const QString castleDifference = Difference(ToQ(castles.ToVector()), shownCastles);
         QVERIFY2(castleDifference.isEmpty(), qPrintable("castles " + castleDifference));
-        const QString targetDifference = Difference(ToQ(targets), shownTargets);
+        const QString targetDifference = Difference(ToQ(targets.ToVector()), shownTargets);
         QVERIFY2(targetDifference.isEmpty(), qPrintable("targets " + targetDifference));
         QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::ReadOnly));

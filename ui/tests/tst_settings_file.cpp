@@ -28,7 +28,11 @@ using qor::test::kTwoCastlesThreeTargets;
 using qor::test::Lines;
 
 const QString kNotSaved =
-    QStringLiteral("Die Listen wurden nicht gespeichert, die Datei bleibt unverändert.");
+    QStringLiteral("Die Listen wurden nicht gespeichert; „qor.ini“ ist unverändert.");
+// What the start says after a failed load, behind the cause.
+const QString kReadInPart = QStringLiteral(
+    ". Die Listen wurden nur zum Teil gelesen; „qor.ini“ bleibt unverändert, solange sie nicht "
+    "geändert werden.");
 
 }  // namespace
 
@@ -114,19 +118,28 @@ class TestSettingsFile : public qor::test::WindowTest {
         Start();
         QCOMPARE(ListRows("ListBox1"), QStringList());
         form_.reset();
-        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "Dateizugriff verweigert. " + kNotSaved});
     }
 
-    // An unreadable file: the window opens without the about text, and the
-    // file is not replaced when no copy of it can be kept.
+    // An unreadable file: the window opens without the about text, and says
+    // that the file stays as it is unless the lists are changed. Unchanged,
+    // nothing is written; changed, the file is not replaced when no copy of
+    // it can be kept.
     void failedLoadKeepsTheFile() {
         QVERIFY(QFile::link("/proc/self/mem", kSettingsFile));
         Start();
-        const QStringList dialogs = answerer_->Take();
-        QCOMPARE(dialogs.size(), 1);
-        QVERIFY2(dialogs[0].startsWith(kFailure), qPrintable(dialogs[0]));
+        QCOMPARE(answerer_->Take(), QStringList{kFailure + "E/A-Fehler 5" + kReadInPart});
         QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
         QCOMPARE(Report(), QStringList());
+        form_.reset();
+        QCOMPARE(answerer_->Take(), QStringList());
+        QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), "/proc/self/mem");
+
+        Start();
+        answerer_->Take();
+        SetEditor({"1", "2", "Neu", "0", "0", "0"});
+        Click("Button1");
         form_.reset();
         // The message names qor.ini, not the copy, and says that nothing was saved.
         QCOMPARE(answerer_->Take(),
@@ -152,8 +165,15 @@ class TestSettingsFile : public qor::test::WindowTest {
             QVERIFY(QFile::link(device, kSettingsFile));
         }
         Start();
-        QCOMPARE(answerer_->Take(), QStringList{kFailure + "Dateizugriff verweigert."});
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "Dateizugriff verweigert" + kReadInPart});
         QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        form_.reset();
+        QCOMPARE(answerer_->Take(), QStringList());  // unchanged lists: nothing is written
+        Start();
+        answerer_->Take();
+        SetEditor({"1", "2", "Neu", "0", "0", "0"});
+        Click("Button1");
         form_.reset();
         QCOMPARE(answerer_->Take(),
                  QStringList{kFailure +

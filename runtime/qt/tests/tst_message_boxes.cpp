@@ -195,6 +195,25 @@ class MessageBoxesTest : public QObject {
         QFETCH(bool, found);
         QCOMPARE(qor::DisplayFound(platform, x11, wayland), found);
     }
+    void unreachableDisplayIsNamed() {
+        const struct {
+            const char *x11;
+            const char *wayland;
+            const char *line;
+        } cases[] = {
+            {":93", "", "qor: Keine Anzeige gefunden (DISPLAY=:93 ist nicht erreichbar)."},
+            {"", "wayland-9",
+             "qor: Keine Anzeige gefunden (WAYLAND_DISPLAY=wayland-9 ist nicht erreichbar)."},
+            {":93", "wayland-9",
+             "qor: Keine Anzeige gefunden (weder DISPLAY=:93 noch WAYLAND_DISPLAY=wayland-9 ist "
+             "erreichbar)."},
+        };
+        for (const auto &c : cases) {
+            QCOMPARE(qor::UnreachableDisplayMessage(QString::fromUtf8(c.x11),
+                                                    QString::fromUtf8(c.wayland)),
+                     std::string(c.line));
+        }
+    }
     void displayFoundTakesThePlatformArgument() {
         // The tests run on the offscreen platform: found, whatever DISPLAY says.
         const char *none[] = {"qor"};
