@@ -279,14 +279,16 @@ def inner(program, log_file):
         key(SPACE)
         key(TAB)
         check(focused_name() == "Gewünschte Ankunft um", "Tab after \"Ankunft um\"")
-        type_text("15.12.2036 10:00:00")
+        # The program reads the wall clock here: an arrival in the last year
+        # it writes never comes to lie in the past.
+        type_text("15.12.9999 10:00:00")
         listener.told.clear()
         key(RETURN)
         wait_for(lambda: focused_name() == "Ergebnis: Abmarsch um", 5)
         check(focused_name() == "Ergebnis: Abmarsch um",
               f"after Enter the focus is on \"{focused_name()}\"")
         # 45 minutes for Pikeniere over 5 fields, 5 % faster with Heimat's foot level 1.
-        check(text_of(listener.focused) == "15.12.2036 09:17:09",
+        check(text_of(listener.focused) == "15.12.9999 09:17:09",
               f"the result reads \"{text_of(listener.focused)}\"")
 
         listener.say("(Tab on to the castle chooser, Down)")

@@ -362,24 +362,24 @@ class TestLayout : public qor::test::WindowTest {
         QTest::addColumn<QString>("answer");
         QTest::newRow("arrival at") << "RadioButton1"
                                     << "Edit6"
-                                    << "15.12.2036 10:00:00"
+                                    << "15.12.2021 10:00:00"
                                     << "Edit8"
-                                    << "15.12.2036 09:15:00";
+                                    << "15.12.2021 09:15:00";
         QTest::newRow("arrival in") << "RadioButton2"
                                     << "Edit7"
                                     << "01:30:00"
                                     << "Edit8"
-                                    << "";
+                                    << "15.12.2021 08:45:00";
         QTest::newRow("departure at") << "RadioButton4"
                                       << "Edit9"
-                                      << "15.12.2036 10:00:00"
+                                      << "15.12.2021 10:00:00"
                                       << "Edit10"
-                                      << "15.12.2036 10:45:00";
+                                      << "15.12.2021 10:45:00";
         QTest::newRow("departure in") << "RadioButton5"
                                       << "Edit11"
                                       << "01:00:00"
                                       << "Edit10"
-                                      << "";
+                                      << "15.12.2021 09:45:00";
     }
     void enterInATimeFieldCalculates() {
         QFETCH(QString, option);
@@ -394,8 +394,7 @@ class TestLayout : public qor::test::WindowTest {
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         E(qPrintable(field))->setFocus();
         Key(qPrintable(field), Qt::Key_Return);
-        QVERIFY(!Text(qPrintable(result)).isEmpty());
-        if (!answer.isEmpty()) QCOMPARE(Text(qPrintable(result)), answer);
+        QCOMPARE(Text(qPrintable(result)), answer);
         QCOMPARE(QApplication::focusWidget(), E(qPrintable(result)));
         QCOMPARE(Report().size(), 8);
     }
@@ -406,7 +405,7 @@ class TestLayout : public qor::test::WindowTest {
         QTest::addColumn<QString>("arrival");
         QTest::addColumn<QString>("seen");
         QTest::newRow("no option") << ""
-                                   << "15.12.2036 10:00:00" << kOption;
+                                   << "15.12.2021 10:00:00" << kOption;
         QTest::newRow("no date")
             << "RadioButton1"
             << "dd.mm.yyyy hh:mm:ss"

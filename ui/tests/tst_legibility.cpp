@@ -120,9 +120,9 @@ class TestLegibility : public qor::test::WindowTest {
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         W<QCheckBox>("CheckBox1")->setChecked(true);
         W<QRadioButton>("RadioButton1")->setChecked(true);
-        W<QLineEdit>("Edit6")->setText("15.12.2036 10:00:00");
+        W<QLineEdit>("Edit6")->setText("15.12.2021 10:00:00");
         W<QPushButton>("Button2")->click();
-        W<QLineEdit>("Edit10")->setText("15.12.2036 10:45:00");
+        W<QLineEdit>("Edit10")->setText("15.12.2021 10:45:00");
         QListView *castles = W<QListView>("ListBox1");
         castles->selectionModel()->select(castles->model()->index(0, 0),
                                           QItemSelectionModel::ClearAndSelect);
