@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Figures, never a pass or fail:
 #  1. start of qor to its first shown window, and peak memory, against the least
-#     Qt Widgets program with a window of the same size and two tab pages,
-#     measured alternately in one run on one virtual display;
+#     Qt Widgets program with a window of the same size and two tab pages and
+#     against the program's own window alone (Unit1.ui), measured alternately
+#     in one run on one virtual display; the same starts in instructions;
 #  2. start-up and shut-down of qor with 0, 1,000, 10,000 and 100,000 castles,
 #     and with a qor.ini of about 200 MB;
 #  3. the plain-layer benchmarks (one calculation, load + save of many castles);
@@ -17,6 +18,7 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 build=$(preset_dir bench)
 xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash scripts/bench_window.sh "$rounds"
+xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash scripts/bench_instructions.sh
 
 echo "== Plain layers"
 ./"$build"/bench/bench_plain --benchmark_min_time=0.2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up figures of the window, on the display in $DISPLAY (bench.sh runs it
 # on a virtual one that does not reset between clients). Usage: bench_window.sh
-# rounds [rounds of the big file]. QOR_PROGRAM names another qor binary to measure.
+# rounds [rounds of the big file, 0 for none]. QOR_PROGRAM names another qor binary to measure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -54,23 +54,42 @@ measure() {
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
+# The median of column $2 of file $1.
+column_median() { cut -d' ' -f"$2" "$1" | median; }
+
 run_all() {
-    local qor=${QOR_PROGRAM:-$build/app/qor} floor=$build/bench/floor_window
+    local qor=${QOR_PROGRAM:-$build/app/qor} floor=$build/bench/floor_window form=$build/bench/floor_form
     make_settings "$work/empty" 0
     rm -f "$work/empty/qor.ini"
-    : >"$work/floor.txt"; : >"$work/qor-empty.txt"
+    : >"$work/floor.txt"; : >"$work/form.txt"; : >"$work/qor-empty.txt"
     for ((i = 0; i < rounds; i++)); do
         measure "$floor" "$work/empty" '^floor_window$' >>"$work/floor.txt"
+        measure "$form" "$work/empty" '^floor_form$' >>"$work/form.txt"
         measure "$qor" "$work/empty" '^qor - ' >>"$work/qor-empty.txt"
         rm -f "$work/empty/qor.ini"
     done
-    local fs qs fm qm
-    fs=$(cut -d' ' -f1 "$work/floor.txt" | median); qs=$(cut -d' ' -f1 "$work/qor-empty.txt" | median)
-    fm=$(cut -d' ' -f3 "$work/floor.txt" | median); qm=$(cut -d' ' -f3 "$work/qor-empty.txt" | median)
     echo "== Start to first shown window, median of $rounds alternating runs"
-    printf '%-26s %8s ms %10s KiB peak\n' "least Qt window" "$fs" "$fm" "qor, no qor.ini" "$qs" "$qm"
-    awk -v q="$qs" -v f="$fs" -v qm="$qm" -v fm="$fm" \
-        'BEGIN { printf "ratio: start %.2f, peak memory %.2f (target 1.2 each)\n", q / f, qm / fm }'
+    printf '%-30s %10s %14s %12s\n' "" start_ms start_cpu_ms peak_KiB
+    local name file
+    for name in "least Qt window" "the window's .ui alone" "qor, no qor.ini"; do
+        case $name in
+            least*) file=$work/floor.txt ;;
+            *ui*) file=$work/form.txt ;;
+            *) file=$work/qor-empty.txt ;;
+        esac
+        printf '%-30s %10s %14s %12s\n' "$name" "$(column_median "$file" 1)" \
+            "$(column_median "$file" 4)" "$(column_median "$file" 3)"
+    done
+    for name in "least Qt window" "the window's .ui alone"; do
+        case $name in
+            least*) file=$work/floor.txt ;;
+            *) file=$work/form.txt ;;
+        esac
+        awk -v name="$name" -v qs="$(column_median "$work/qor-empty.txt" 1)" -v fs="$(column_median "$file" 1)" \
+            -v qc="$(column_median "$work/qor-empty.txt" 4)" -v fc="$(column_median "$file" 4)" \
+            -v qm="$(column_median "$work/qor-empty.txt" 3)" -v fm="$(column_median "$file" 3)" \
+            'BEGIN { printf "qor against %s: start %.2f, processor time %.2f, peak memory %.2f\n", name, qs / fs, qc / fc, qm / fm }'
+    done
 
     echo "== qor with a settings file of N castles, median of $rounds runs"
     printf '%-10s %10s %14s %14s %12s\n' castles start_ms start_cpu_ms shutdown_ms peak_KiB
@@ -88,6 +107,7 @@ run_all() {
         -v c="$(cut -d' ' -f4 "$work/n1000.txt" | median)" -v d="$(cut -d' ' -f4 "$work/n100000.txt" | median)" \
         'BEGIN { printf "100,000 against 1,000 castles: start %.2f, processor time %.2f (target 1.3)\n", b / a, d / c }'
 
+    ((big_rounds > 0)) || return 0
     # A qor.ini of about 200 MB: 7.7 million castles of short entries.
     settings_file 7700000 short >"$work/big.ini"
     local size em

@@ -12,7 +12,7 @@ declare -A extra=(
     [test]="libgtest-dev locales locales-all groff-base xvfb xdotool dbus dbus-x11 at-spi2-core python3 python3-pyatspi"
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
-    [bench]="libbenchmark-dev time xvfb xauth xdotool"
+    [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin"
     # The cross-build for Windows and its tests under Wine (test-windows.sh).

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -64,6 +65,32 @@ const char *const kAboutLines[] = {
     "",
     "Bei weiteren Ideen oder Bugs einfach kurz ne email an",
     "die Adresse im Projekt-Repository, ich kümmer mich dann drum :)",
+};
+
+// Runs an action once, after the window's first paint has reached the screen.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget *window, std::function<void()> action)
+        : QObject(window), action_(std::move(action)) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The paint goes on with the window's children and the copy to
+            // the screen; the action waits until they are done.
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> action_;
 };
 
 }  // namespace
@@ -127,12 +154,9 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
     qor::UseLegibleFramesAndFocus();
     ui->setupUi(this);
     move(199, 107);
-    LoadIcons();
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/qor/icons/qor-%1.png").arg(size), QSize(size, size));
-    }
-    setWindowIcon(icon);
+    // Reading the icons and handing them to the desktop takes as long as a
+    // tenth of the start: they follow once the window is on the screen.
+    new AfterFirstPaint(this, [this] { SetWindowIcon(); });
     // The report and the about text have eight lines each and no scroll bars: a
     // narrow margin and a slightly smaller line (the window font has a wide line
     // gap) let all eight show.
@@ -187,6 +211,15 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
     ConnectHandlers();
 
     Guarded(&TForm1::FormCreate);
+}
+
+void TForm1::SetWindowIcon() {
+    LoadIcons();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qor/icons/qor-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
 }
 
 TForm1::~TForm1() {

@@ -45,6 +45,7 @@ class TForm1 : public QWidget {
     // Lifecycle.
     void FormCreate();
     void FormDestroy();
+    void SetWindowIcon();
 
     // Calculation page.
     void Button2Click();  // wished arrival -> departure

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace qor {
@@ -137,14 +138,36 @@ class LegibleStyle : public QProxyStyle {
 
     // Where Fusion draws the group frame within the option's rectangle (below
     // the title; the place differs between Qt versions): the part of its
-    // drawing that is not transparent.
+    // drawing that is not transparent. The frame keeps to the rectangle's
+    // edges, so its distance from each edge is found once for each height of
+    // the title's font, on a small drawing, and rectangles as small as that
+    // drawing are looked at whole.
     QRect GroupFrame(const QStyleOption *option) const {
-        QImage probe(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+        const QSize probe(kProbeWidth, kProbeHeight + 2 * option->fontMetrics.height());
+        const QSize size = option->rect.size();
+        if (size.width() <= probe.width() || size.height() <= probe.height()) {
+            return DrawnPart(option, size).translated(option->rect.topLeft());
+        }
+        auto found = insets_.find(option->fontMetrics.height());
+        if (found == insets_.end()) {
+            const QRect drawn = DrawnPart(option, probe);
+            if (drawn.isEmpty()) return {};
+            const QMargins insets(drawn.left(), drawn.top(), probe.width() - 1 - drawn.right(),
+                                  probe.height() - 1 - drawn.bottom());
+            found = insets_.emplace(option->fontMetrics.height(), insets).first;
+        }
+        return option->rect.marginsRemoved(found->second);
+    }
+
+    // The part of Fusion's group frame, drawn on a rectangle of size at the
+    // origin, that is not transparent.
+    QRect DrawnPart(const QStyleOption *option, const QSize &size) const {
+        QImage probe(size, QImage::Format_ARGB32_Premultiplied);
         probe.fill(Qt::transparent);
         {
             QPainter painter(&probe);
             QStyleOption moved(*option);
-            moved.rect = QRect(QPoint(0, 0), option->rect.size());
+            moved.rect = QRect(QPoint(0, 0), size);
             baseStyle()->drawPrimitive(PE_FrameGroupBox, &moved, &painter, nullptr);
         }
         int top = probe.height();
@@ -162,8 +185,14 @@ class LegibleStyle : public QProxyStyle {
             }
         }
         if (bottom < 0) return {};
-        return QRect(QPoint(left, top), QPoint(right, bottom)).translated(option->rect.topLeft());
+        return QRect(QPoint(left, top), QPoint(right, bottom));
     }
+
+    // The small drawing: wider than the frame's corners, and taller than the
+    // title and the corners.
+    static constexpr int kProbeWidth = 48;
+    static constexpr int kProbeHeight = 48;
+    mutable std::map<int, QMargins> insets_;  // by the height of the title's font
 };
 
 }  // namespace

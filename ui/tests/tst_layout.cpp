@@ -192,9 +192,12 @@ class TestLayout : public qor::test::WindowTest {
         QCOMPARE(form_->pos(), QPoint(199, 107));
     }
 
-    // The program's icon, drawn for each usual size, comes with the program.
+    // The program's icon, drawn for each usual size, comes with the program;
+    // the window takes it once it has been painted.
     void windowHasTheProgramIcon() {
         Start();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QCoreApplication::processEvents();
         const QIcon icon = form_->windowIcon();
         QVERIFY(!icon.isNull());
         for (const int size : {16, 32, 48, 256}) {
