@@ -30,9 +30,17 @@ INI = (b"[Burgen]\r\n01=10:10:Heimat:2:1:0\r\n02=20:20:Nord:0:0:0\r\n\r\n"
 
 
 def outer(program, log_file):
-    """Xvfb first, so that the session bus and the services it starts know the display."""
+    """Xvfb first, so that the session bus and the services it starts know the display.
+
+    -noreset: by default the server starts afresh whenever its last client
+    leaves, and at the start here clients come and go (the accessibility
+    library and the bus launcher each open the display, read or set the bus
+    address on the root window and close it again). A program connecting
+    during such a reset is turned away and ends at once with "display not
+    reachable"; the reset also wipes the bus address from the root window."""
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+         "-noreset"],
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         display = xvfb.stdout.readline().decode().strip()
@@ -57,6 +65,7 @@ class Listener:
         self.pyatspi = pyatspi
         self.log = []
         self.focused = None
+        self.focus_moves = 0
         self.told = []  # (event type, source name, what was said) since the last mark
         pyatspi.Registry.registerEventListener(
             self.on_event, "object:state-changed:focused", "object:text-changed:insert",
@@ -78,6 +87,7 @@ class Listener:
             if event.detail1 != 1:
                 return
             self.focused = source
+            self.focus_moves += 1
             self.say(f"focus     {role} \"{name}\"{describe(self.pyatspi, source)}")
             self.told.append(("focus", name, text_of(source)))
         elif event.type.startswith("object:text-changed:insert"):
@@ -162,21 +172,31 @@ def inner(program, log_file):
         ini.write(INI)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                LC_ALL="de_DE.UTF-8", LANG="de_DE.UTF-8")
+    errors = tempfile.TemporaryFile()
     qor = subprocess.Popen([program], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+                           stderr=errors)
     listener = Listener(pyatspi)
     try:
         app = None
 
         def find_app():
             nonlocal app
+            if qor.poll() is not None:
+                return True
             for candidate in pyatspi.Registry.getDesktop(0):
                 if candidate is not None and candidate.name == "qor" and candidate.childCount:
                     app = candidate
                     return True
             return False
 
-        if not wait_for(find_app, 90):  # a loaded machine starts slowly
+        found = wait_for(find_app, 30)
+        if qor.poll() is not None:
+            errors.seek(0)
+            said = errors.read().decode(errors="replace").strip()
+            print(f"FAILED: the program ended with status {qor.returncode} before it was "
+                  f"seen on the accessibility bus: {said}")
+            return 1
+        if not found:
             print("FAILED: the program did not appear on the accessibility bus")
             return 1
         window = app[0]
@@ -256,11 +276,18 @@ def inner(program, log_file):
         def focused_name():
             return listener.focused.name if listener.focused is not None else None
 
+        def move_focus(sym):
+            # The focus event comes some time after the key, later on a busy
+            # machine: the next key waits for it.
+            moves = listener.focus_moves
+            key(sym)
+            wait_for(lambda: listener.focus_moves > moves, 5)
+
         def tab_to(name, limit=40):
             for _ in range(limit):
                 if focused_name() == name:
                     return True
-                key(TAB)
+                move_focus(TAB)
             check(focused_name() == name, f"Tab never reached \"{name}\"")
             return False
 
@@ -273,11 +300,11 @@ def inner(program, log_file):
         tab_to("Start X")
         for value in ("10", "10", "13", "14"):
             type_text(value)
-            key(TAB)
+            move_focus(TAB)
         listener.say("(Tab to \"Ankunft um\", Space, Tab, type the arrival, Enter)")
         tab_to("Ankunft um")
         key(SPACE)
-        key(TAB)
+        move_focus(TAB)
         check(focused_name() == "Gewünschte Ankunft um", "Tab after \"Ankunft um\"")
         # The program reads the wall clock here: an arrival in the last year
         # it writes never comes to lie in the past.
@@ -296,13 +323,18 @@ def inner(program, log_file):
         listener.told.clear()
         key(DOWN)
         nord = "Nord, 20:20, Pferde 0, Fußtruppen 0, Räder 0"
-        wait_for(lambda: any(what == nord for _, _, what in listener.told), 5)
+
+        def castle_told():
+            # The list entry is selected before the chooser's text changes:
+            # wait for the text itself.
+            return any(kind == "text" and who == "Startburg" and what == nord
+                       for kind, who, what in listener.told)
+
+        wait_for(castle_told, 5)
         check(text_of(castle) == nord, f"after Down Startburg reads \"{text_of(castle)}\"")
-        check(any(kind == "text" and who == "Startburg" and what == nord
-                  for kind, who, what in listener.told),
-              "the new castle was not told")
+        check(castle_told(), "the new castle was not told")
         listener.say("(Shift+Tab back over the start castle's levels)")
-        key(BACKTAB)
+        move_focus(BACKTAB)
         check(focused_name() == "Räder der Startburg" and text_of(listener.focused) == "0",
               "Shift+Tab from the chooser")
     finally:
@@ -311,6 +343,7 @@ def inner(program, log_file):
             qor.wait(timeout=20)
         except subprocess.TimeoutExpired:
             qor.kill()
+        errors.close()
         shutil.rmtree(work, ignore_errors=True)
         if log_file:
             with open(log_file, "w", encoding="utf-8") as out:
