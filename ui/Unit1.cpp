@@ -28,6 +28,7 @@
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/access_aids.h"
+#include "ui/bundled_fonts.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
@@ -152,6 +153,7 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
       locale_(qor::ProcessLocaleSettings()) {
     qor::InstallAccessibleChoosersAndTabs();
     qor::UseLegibleFramesAndFocus();
+    LoadBundledFonts();
     ui->setupUi(this);
     move(199, 107);
     // Reading the icons and handing them to the desktop takes as long as a
