@@ -65,7 +65,7 @@ flags=(
     -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_splashscreen=OFF
     -DFEATURE_wizard=OFF -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF
     -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_progressdialog=OFF
-    -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_undoview=OFF
+    -DFEATURE_errormessage=OFF -DFEATURE_undoview=OFF
     -DFEATURE_columnview=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF
     -DFEATURE_toolbox=OFF -DFEATURE_textbrowser=OFF -DFEATURE_tablewidget=OFF
     -DFEATURE_treewidget=OFF -DFEATURE_datawidgetmapper=OFF
