@@ -155,6 +155,12 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
     qor::UseLegibleFramesAndFocus();
     LoadBundledFonts();
     ui->setupUi(this);
+    // The small window font is drawn with vertical hinting only, as Linux
+    // desktops draw it by default: so its strokes are crisp and dark on
+    // Windows too, whose default drawing of it is pale.
+    QFont windowFont = font();
+    windowFont.setHintingPreference(QFont::PreferVerticalHinting);
+    setFont(windowFont);
     move(199, 107);
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.
