@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds the plain layers (runtime/, calc/, places/) with their tests for
-# 64-bit Windows with MinGW-w64 and runs every test program under wine64,
-# headless, in a Wine prefix of its own that is removed afterwards. Installs
-# what is missing with deps.sh. GoogleTest is built for Windows from Debian's
-# sources once and kept in the build directory.
+# Cross-builds qor and every test for 64-bit Windows with MinGW-w64 and runs
+# them under wine64: the plain layers' GoogleTest programs, the window's Qt
+# Test programs on Qt's offscreen platform, then the real qor.exe on a virtual
+# display (scripts/wine-window.sh). Installs what is missing with deps.sh and
+# builds Qt for Windows once (scripts/qt-windows.sh). GoogleTest is built for
+# Windows from Debian's sources once and kept in the build directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh windows
+qt=$(bash scripts/qt-windows.sh | tail -1)
 
 build=build-windows
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
@@ -24,36 +26,51 @@ if [[ ! -f $gtest/install/lib/cmake/GTest/GTestConfig.cmake ]]; then
     cmake --install "$gtest/build" >/dev/null
 fi
 
-tests=(runtime_tests calc_tests places_tests)
-
 echo "== build"
-cmake -S . -B "$build/qor" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_GUI=OFF -DBUILD_TESTING=ON \
+cmake -S . -B "$build/qor" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
     -DGTest_DIR="$gtest/install/lib/cmake/GTest" "${launcher[@]}" >/dev/null
-cmake --build "$build/qor" --target "${tests[@]}"
+cmake --build "$build/qor"
 
 # Wine without a display, without its downloads of Mono and Gecko, quiet.
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-unset DISPLAY WAYLAND_DISPLAY
 workdir=$(mktemp -d)
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX" "$workdir"
 }
 trap cleanup EXIT
-"$wine" wineboot --init >/dev/null 2>&1
+(unset DISPLAY WAYLAND_DISPLAY && "$wine" wineboot --init >/dev/null 2>&1)
 
+# GoogleTest programs print their summary; Qt Test programs run on the
+# offscreen platform and print only failures and their totals. The monkey
+# takes fewer actions than on Linux: Wine is slower, not different.
 failed=()
-for test in "${tests[@]}"; do
-    exe=$(find "$PWD/$build/qor" -name "$test.exe" -print -quit)
-    echo "== $test (wine64)"
+while read -r exe; do
+    name=$(basename "$exe" .exe)
+    echo "== $name (wine64)"
+    args=()
+    case $name in
+        runtime_qt_tests | ui_*) args=(-silent) ;;
+        *) args=(--gtest_brief=1) ;;
+    esac
     # From an empty folder, so nothing a test writes lands in the tree.
-    if ! (cd "$workdir" && "$wine" "$exe" --gtest_brief=1); then failed+=("$test"); fi
-done
+    if ! (cd "$workdir" && unset DISPLAY WAYLAND_DISPLAY &&
+          QT_QPA_PLATFORM=offscreen QOR_MONKEY_ACTIONS=1000 "$wine" "$exe" "${args[@]}"); then
+        failed+=("$name")
+    fi
+done < <(find "$PWD/$build/qor" -name '*_tests.exe' | LC_ALL=C sort)
+
+echo "== the real window (wine64 on a virtual display)"
+if ! bash scripts/wine-window.sh "$PWD/$build/qor/app/qor.exe"; then failed+=(wine-window); fi
+
 if ((${#failed[@]})); then
     echo "Failed under Wine: ${failed[*]}" >&2
     exit 1
 fi
+echo "Every test passed under Wine."
