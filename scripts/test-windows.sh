@@ -34,43 +34,59 @@ cmake -S . -B "$build/qor" -G Ninja \
     -DGTest_DIR="$gtest/install/lib/cmake/GTest" "${launcher[@]}" >/dev/null
 cmake --build "$build/qor"
 
-# Wine without a display, without its downloads of Mono and Gecko, quiet.
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Wine in a prefix of its own, without its downloads of Mono and Gecko, quiet.
+# Qt programs need a display for Wine's own windows even on Qt's offscreen
+# platform, so everything runs on a virtual one.
+export WINEPREFIX=$(mktemp -d) WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 workdir=$(mktemp -d)
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX" "$workdir"
 }
 trap cleanup EXIT
-(unset DISPLAY WAYLAND_DISPLAY && "$wine" wineboot --init >/dev/null 2>&1)
 
-# GoogleTest programs print their summary; Qt Test programs run on the
-# offscreen platform and print only failures and their totals. The monkey
-# takes fewer actions than on Linux: Wine is slower, not different.
+cat >"$workdir/run.sh" <<'RUN'
+# Runs every test program under wine64 from an empty folder, so nothing a test
+# writes lands in the tree. GoogleTest programs print their summary; Qt Test
+# programs write their log to a file (a Windows program without a console
+# writes nothing to the terminal), of which the failures and totals are shown.
+# The monkey takes fewer actions than on Linux: Wine is slower, not different.
+wine=/usr/lib/wine/wine64
+"$wine" wineboot --init >/dev/null 2>&1
 failed=()
+cd "$1"
 while read -r exe; do
     name=$(basename "$exe" .exe)
     echo "== $name (wine64)"
-    args=()
     case $name in
-        runtime_qt_tests | ui_*) args=(-silent) ;;
-        *) args=(--gtest_brief=1) ;;
+        runtime_qt_tests | ui_*)
+            log=$PWD/$name.log
+            QT_QPA_PLATFORM=offscreen QOR_MONKEY_ACTIONS=1000 \
+                "$wine" "$exe" -o "Z:${log//\//\\},txt" >/dev/null 2>&1
+            status=$?
+            grep -E '^(FAIL|XPASS|QFATAL)|^   Loc:|^Totals' "$log" 2>/dev/null || echo "no log"
+            ;;
+        *)
+            "$wine" "$exe" --gtest_brief=1
+            status=$?
+            ;;
     esac
-    # From an empty folder, so nothing a test writes lands in the tree.
-    if ! (cd "$workdir" && unset DISPLAY WAYLAND_DISPLAY &&
-          QT_QPA_PLATFORM=offscreen QOR_MONKEY_ACTIONS=1000 "$wine" "$exe" "${args[@]}"); then
-        failed+=("$name")
-    fi
-done < <(find "$PWD/$build/qor" -name '*_tests.exe' | LC_ALL=C sort)
-
-echo "== the real window (wine64 on a virtual display)"
-if ! bash scripts/wine-window.sh "$PWD/$build/qor/app/qor.exe"; then failed+=(wine-window); fi
-
+    if ((status != 0)); then failed+=("$name"); fi
+done < <(find "$2" -name '*_tests.exe' | LC_ALL=C sort)
 if ((${#failed[@]})); then
     echo "Failed under Wine: ${failed[*]}" >&2
+    exit 1
+fi
+RUN
+status=0
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$workdir/run.sh" "$workdir" "$PWD/$build/qor" || status=1
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+
+echo "== the real window (wine64 on a virtual display)"
+bash scripts/wine-window.sh "$PWD/$build/qor/app/qor.exe" || status=1
+
+if ((status != 0)); then
+    echo "test-windows.sh: failures above" >&2
     exit 1
 fi
 echo "Every test passed under Wine."

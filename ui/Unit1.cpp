@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -146,11 +147,12 @@ static void LoadIcons() {
     Q_INIT_RESOURCE(qor);
 }
 
-TForm1::TForm1(qor::Clock clock, QWidget *parent)
+TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
       clock_(std::move(clock)),
-      locale_(qor::ProcessLocaleSettings()) {
+      localeSource_(std::move(localeSource)),
+      locale_(localeSource_()) {
     qor::InstallAccessibleChoosersAndTabs();
     qor::UseLegibleFramesAndFocus();
     LoadBundledFonts();
@@ -217,6 +219,7 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
     reminders_ = new ReminderTray(this, locale_, clock_);
     choices_ = new UserChoice(this);
     ConnectHandlers();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
 
     Guarded(&TForm1::FormCreate);
 }
@@ -231,6 +234,15 @@ void TForm1::SetWindowIcon() {
 }
 
 TForm1::~TForm1() {
+    EndOnce();
+}
+
+// The lists are saved once: when the program's event loop ends, or when the
+// window goes without it. Windows ends a program right after its end of the
+// session has been announced (aboutToQuit), before any window is destroyed.
+void TForm1::EndOnce() {
+    if (ended_) return;
+    ended_ = true;
     Guarded(&TForm1::FormDestroy);
 }
 
@@ -271,7 +283,7 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LocaleChange) locale_ = qor::ProcessLocaleSettings();
+    if (event->type() == QEvent::LocaleChange) locale_ = localeSource_();
     QWidget::changeEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include "places/settings_session.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
+#include "runtime/process_locale.h"
 #include "ui/user_choice.h"
 
 class QCheckBox;
@@ -32,7 +33,9 @@ class TForm1 : public QWidget {
   public:
     // The window reads the time from clock only: for the calculations, the
     // year of dates typed without one, and the reminders.
-    explicit TForm1(qor::Clock clock = qor::CurrentDateTime, QWidget *parent = nullptr);
+    explicit TForm1(qor::Clock clock = qor::CurrentDateTime,
+                    qor::LocaleSource localeSource = qor::ProcessLocaleSettings,
+                    QWidget *parent = nullptr);
     ~TForm1() override;
 
   protected:
@@ -46,6 +49,7 @@ class TForm1 : public QWidget {
     void FormCreate();
     void FormDestroy();
     void SetWindowIcon();
+    void EndOnce();  // FormDestroy, once, at the program's end or the window's
 
     // Calculation page.
     void Button2Click();  // wished arrival -> departure
@@ -88,6 +92,8 @@ class TForm1 : public QWidget {
     ReminderTray *reminders_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::Clock clock_;
+    qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
+    bool ended_ = false;
     qor::SettingsSession settings_;  // qor.ini, read at the start and written at the end
 };
