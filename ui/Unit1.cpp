@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -237,9 +238,11 @@ TForm1::~TForm1() {
     EndOnce();
 }
 
-// The lists are saved once: when the program's event loop ends, or when the
-// window goes without it. Windows ends a program right after its end of the
-// session has been announced (aboutToQuit), before any window is destroyed.
+// The lists are saved once: when the window is closed, when the program's
+// event loop ends, or when the window goes without either. A window is closed
+// by the user, by an end signal and when Windows asks whether the session
+// may end; Windows may end the program right after that, before any window
+// is destroyed.
 void TForm1::EndOnce() {
     if (ended_) return;
     ended_ = true;
@@ -280,6 +283,11 @@ void TForm1::ConnectHandlers() {
             if (widget == where) Guarded(handler);
         }
     });
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    EndOnce();
+    QWidget::closeEvent(event);
 }
 
 void TForm1::changeEvent(QEvent *event) {

@@ -16,6 +16,7 @@
 #include "ui/user_choice.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QEvent;
 class QLineEdit;
@@ -40,6 +41,7 @@ class TForm1 : public QWidget {
 
   protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     class Page;
@@ -49,7 +51,7 @@ class TForm1 : public QWidget {
     void FormCreate();
     void FormDestroy();
     void SetWindowIcon();
-    void EndOnce();  // FormDestroy, once, at the program's end or the window's
+    void EndOnce();  // FormDestroy, once: at the window's close or the program's end
 
     // Calculation page.
     void Button2Click();  // wished arrival -> departure

@@ -4,7 +4,7 @@
 
 #include "ui/desktop_notification.h"
 
-bool SendDesktopNotification(const QString &, const QString &, const QString &, QObject *,
+bool SendDesktopNotification(const QString &, const QString &, const QString &, bool, QObject *,
                              std::function<void()>) {
     return false;
 }
