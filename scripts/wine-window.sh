@@ -86,12 +86,17 @@ keys ctrl+a && type_text 16
 keys Tab ctrl+a && type_text 18     # Ziel Y
 keys Tab Tab Tab space              # past the target chooser and the report to "um"
 keys Tab ctrl+a && type_text "$day 10:00:00"
-keys Tab Tab space                  # "Berechnen"
+keys Return                         # calculates; the focus goes to the departure
 sleep 1
 import -window root "$shot"
 echo "screenshot: $shot"
-# The report, copied as a user would: back to it, select all, copy.
-keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a ctrl+c
+# The result and the report, copied as a user would: select all, copy.
+keys ctrl+a ctrl+c
+sleep 0.5
+result=$(xclip -o -selection clipboard 2>/dev/null)
+echo "   Abmarsch um: $result"
+[[ $result == "$day 08:30:00" ]] || fail "the result field does not show $day 08:30:00"
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a ctrl+c
 sleep 0.5
 report=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
 printf '%s\n' "$report" | sed 's/^/   /'
