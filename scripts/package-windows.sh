@@ -7,19 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh windows-package
-qt=$(bash scripts/qt-windows.sh | tail -1)
+QOR_QT_WINDOWS=$(bash scripts/qt-windows.sh | tail -1)
+export QOR_QT_WINDOWS
+qt=$QOR_QT_WINDOWS
+source scripts/lib.sh
 
 version=$(sed -n 's/^project(qor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 out=$PWD/build-windows
-build=$out/release
+build=$PWD/$(preset_dir windows-release)
 stage=$out/stage/qor-$version
 
 echo "== qor.exe"
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target qor
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release
 
 echo "== stage"
 rm -rf "$out/stage"

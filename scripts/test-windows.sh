@@ -9,7 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh windows
-qt=$(bash scripts/qt-windows.sh | tail -1)
+QOR_QT_WINDOWS=$(bash scripts/qt-windows.sh | tail -1)
+export QOR_QT_WINDOWS
+source scripts/lib.sh
 
 build=build-windows
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
@@ -27,12 +29,9 @@ if [[ ! -f $gtest/install/lib/cmake/GTest/GTestConfig.cmake ]]; then
 fi
 
 echo "== build"
-cmake -S . -B "$build/qor" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DGTest_DIR="$gtest/install/lib/cmake/GTest" "${launcher[@]}" >/dev/null
-cmake --build "$build/qor"
+cmake --preset windows -DGTest_DIR="$gtest/install/lib/cmake/GTest" "${launcher[@]}" >/dev/null
+cmake --build --preset windows
+tests=$(preset_dir windows)
 
 # Wine in a prefix of its own, without its downloads of Mono and Gecko, quiet.
 # Qt programs need a display for Wine's own windows even on Qt's offscreen
@@ -79,11 +78,11 @@ if ((${#failed[@]})); then
 fi
 RUN
 status=0
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$workdir/run.sh" "$workdir" "$PWD/$build/qor" || status=1
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$workdir/run.sh" "$workdir" "$PWD/$tests" || status=1
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "== the real window (wine64 on a virtual display)"
-bash scripts/wine-window.sh "$PWD/$build/qor/app/qor.exe" || status=1
+bash scripts/wine-window.sh "$PWD/$tests/app/qor.exe" || status=1
 
 if ((status != 0)); then
     echo "test-windows.sh: failures above" >&2
