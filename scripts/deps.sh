@@ -16,9 +16,10 @@ declare -A extra=(
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin imagemagick"
     # The cross-build for Windows and its tests under Wine (test-windows.sh).
-    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito xvfb xauth xdotool xclip imagemagick"
-    # The zip and the installer for Windows (package-windows.sh).
-    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis fonts-crosextra-carlito"
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
+    # The zip and the installer for Windows, the installer tried under Wine
+    # (package-windows.sh).
+    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 locales-all xvfb xauth xdotool"
     # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt tools
     # of the same version, the cross compiler, and what unpacks the source.
     [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"

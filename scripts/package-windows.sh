@@ -2,7 +2,8 @@
 # Builds qor.exe for 64-bit Windows and what users download:
 #   build-windows/qor-<version>-windows-x86_64.zip  (runs from any folder)
 #   build-windows/qor-<version>-setup.exe           (per-user installer)
-# Builds Qt for Windows first if it is not there yet (qt-windows.sh).
+# Builds Qt for Windows first if it is not there yet (qt-windows.sh), and
+# tries the installer under Wine (wine-installer.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,10 +59,10 @@ crlf packaging/windows/LIESMICH.txt >"$stage/LIESMICH.txt"
 echo "== zip"
 zip=$out/qor-$version-windows-x86_64.zip
 rm -f "$zip"
-# The same bytes on every build: fixed time stamps, names in order.
-(cd "$out/stage" && find "qor-$version" -type f | LC_ALL=C sort >files &&
-    cmake -E tar cf "$zip" --format=zip --mtime=2000-01-01T00:00:00Z --files-from=files &&
-    rm files)
+# The same bytes on every build: fixed time stamps, names in order, no extra
+# attributes.
+(cd "$out/stage" && find "qor-$version" -exec touch -h -d "2000-01-01 00:00:00 UTC" {} + &&
+    find "qor-$version" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -9 "$zip" -@)
 
 echo "== installer"
 setup=$out/qor-$version-setup.exe
@@ -69,3 +70,6 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$PWD/ui/icons/qor.ico
     packaging/windows/qor.nsi
 
 ls -l "$zip" "$setup"
+
+echo "== the installer under Wine"
+bash scripts/wine-installer.sh "$setup"

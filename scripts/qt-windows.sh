@@ -77,6 +77,10 @@ flags=(
 layout="notices-1"
 key="qtbase $debian_version $layout $(basename "$toolchain") $(sha256sum "$toolchain" | cut -c1-16) ${flags[*]}"
 
+# One build at a time: a second run waits for the first and then finds it.
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
 if [[ -f $prefix/qor-build-key && $(cat "$prefix/qor-build-key") == "$key" ]]; then
     echo "$prefix"
     exit 0
@@ -135,8 +139,12 @@ fi
 echo "== Qt $version for Windows: configure"
 build=$work/build
 rm -rf "$build" "$prefix"
+# ccache, where there is one, makes a build with other flags cheaper; it does
+# not change what is built.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DQT_USE_CCACHE=ON); fi
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${flags[@]}" >"$work/configure.log" 2>&1 ||
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${flags[@]}" "${launcher[@]}" >"$work/configure.log" 2>&1 ||
     { tail -40 "$work/configure.log" >&2; exit 1; }
 echo "configured in $((SECONDS - start)) s"
 echo "== Qt $version for Windows: build"

@@ -6,7 +6,9 @@
 ;   makensis -DVERSION=0.4 -DSTAGE=<folder with qor.exe and the texts> -DICON=<qor.ico>
 ;            -DOUTFILE=<setup.exe> qor.nsi
 
-Unicode true
+; A 64-bit installer for the 64-bit program (it then also runs where only
+; 64-bit programs run, as under a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
