@@ -9,28 +9,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 setup=$(readlink -f "$1")
 
-if [[ -z ${QOR_WINE_INSTALLER_INNER:-} ]]; then
-    export QOR_WINE_INSTALLER_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
-fi
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+source scripts/lib.sh
+on_virtual_display "$0" "$@"
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-export LC_ALL=de_DE.UTF-8
-unset QT_QPA_PLATFORM
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+fresh_wine "$work"
 fail() {
     echo "wine-installer: $*" >&2
     exit 1
 }
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
 
 # A Windows folder variable as a path here.
 folder() { "$wine" winepath -u "$("$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }

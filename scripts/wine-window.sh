@@ -6,34 +6,16 @@
 #  3. closing the window writes qor.ini in Windows-1252 with CR LF, byte-exact;
 #  4. the end of the Windows session (wineboot --end-session) saves the lists.
 # Leaves a screenshot of the window in build-windows/qor-wine.png.
-# Usage: wine-window.sh path/to/qor.exe   (WINEPREFIX: a prefix to use, else a fresh one)
+# Usage: wine-window.sh path/to/qor.exe   (in a fresh Wine prefix of its own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=$(readlink -f "$1")
 shot=$PWD/build-windows/qor-wine.png
 
-if [[ -z ${QOR_WINE_WINDOW_INNER:-} ]]; then
-    export QOR_WINE_WINDOW_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
-fi
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+source scripts/lib.sh
+on_virtual_display "$0" "$@"
 work=$(mktemp -d)
-own_prefix=0
-if [[ -z ${WINEPREFIX:-} ]]; then
-    export WINEPREFIX=$work/prefix
-    own_prefix=1
-fi
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 LC_ALL=de_DE.UTF-8
-unset QT_QPA_PLATFORM
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+fresh_wine "$work"
 
 title='qor - rarorozozarezurev'
 fail() {
