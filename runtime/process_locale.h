@@ -5,9 +5,15 @@
 // process_locale_posix.cpp and process_locale_win32.cpp each give both
 // functions; the mapping of the system's texts is in locale_items.h.
 
+#include <functional>
+
 #include "runtime/locale_settings.h"
 
 namespace qor {
+
+// Where a window takes its locale settings from, at the start and whenever
+// the system's locale changes: ProcessLocaleSettings, or fixed ones in tests.
+using LocaleSource = std::function<LocaleSettings()>;
 
 // Reads the user's locale; an item the locale cannot supply keeps its default.
 //

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
 # only what is missing.
-# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows]...
+# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows|qt-windows|windows-package]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
@@ -14,12 +14,18 @@ declare -A extra=(
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
-    [icons]="librsvg2-bin"
+    [icons]="librsvg2-bin imagemagick"
     # The cross-build for Windows and its tests under Wine (test-windows.sh).
-    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest"
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
+    # The zip and the installer for Windows, the installer tried under Wine
+    # (package-windows.sh).
+    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 locales-all xvfb xauth xdotool"
+    # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt tools
+    # of the same version, the cross compiler, and what unpacks the source.
+    [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"
 )
 # Sets that do without the native build's packages.
-declare -A alone=([windows]=1)
+declare -A alone=([windows]=1 [qt-windows]=1 [windows-package]=1)
 
 wanted=()
 native=$(($# == 0))

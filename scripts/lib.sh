@@ -34,3 +34,29 @@ settings_file() {
         for (i = 1; i <= 10; i++) printf "%02d=%d:%d" eol, i, 500 + i, 400 - i
     }'
 }
+
+# Wine for the Windows scripts: wine64 and its server, from Debian's wine64.
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+# Runs the calling script again on a virtual display of 1280x800, unless this
+# is that run already. Usage: on_virtual_display "$0" "$@"
+on_virtual_display() {
+    if [[ -z ${QOR_ON_VIRTUAL_DISPLAY:-} ]]; then
+        export QOR_ON_VIRTUAL_DISPLAY=1
+        exec xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash "$@"
+    fi
+}
+
+# A fresh 64-bit Wine prefix in folder $1, quiet and without its downloads of
+# Mono and Gecko, with a German locale and Qt's own choice of platform; made
+# and settled before it returns. The folder and Wine's server go at exit.
+fresh_wine() {
+    export WINEPREFIX=$1/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+    export LC_ALL=de_DE.UTF-8
+    unset QT_QPA_PLATFORM
+    # shellcheck disable=SC2064  # the folder is fixed now
+    trap "'$wineserver' -k 2>/dev/null || true; rm -rf '$1'" EXIT
+    "$wine" wineboot --init >/dev/null 2>&1
+    "$wineserver" -w
+}

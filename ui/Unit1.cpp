@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -28,6 +30,7 @@
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/access_aids.h"
+#include "ui/bundled_fonts.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
@@ -145,14 +148,22 @@ static void LoadIcons() {
     Q_INIT_RESOURCE(qor);
 }
 
-TForm1::TForm1(qor::Clock clock, QWidget *parent)
+TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
       clock_(std::move(clock)),
-      locale_(qor::ProcessLocaleSettings()) {
+      localeSource_(std::move(localeSource)),
+      locale_(localeSource_()) {
     qor::InstallAccessibleChoosersAndTabs();
     qor::UseLegibleFramesAndFocus();
+    LoadBundledFonts();
     ui->setupUi(this);
+    // The small window font is drawn with vertical hinting only, as Linux
+    // desktops draw it by default: so its strokes are crisp and dark on
+    // Windows too, whose default drawing of it is pale.
+    QFont windowFont = font();
+    windowFont.setHintingPreference(QFont::PreferVerticalHinting);
+    setFont(windowFont);
     move(199, 107);
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.
@@ -209,6 +220,7 @@ TForm1::TForm1(qor::Clock clock, QWidget *parent)
     reminders_ = new ReminderTray(this, locale_, clock_);
     choices_ = new UserChoice(this);
     ConnectHandlers();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
 
     Guarded(&TForm1::FormCreate);
 }
@@ -223,6 +235,17 @@ void TForm1::SetWindowIcon() {
 }
 
 TForm1::~TForm1() {
+    EndOnce();
+}
+
+// The lists are saved once: when the window is closed, when the program's
+// event loop ends, or when the window goes without either. A window is closed
+// by the user, by an end signal and when Windows asks whether the session
+// may end; Windows may end the program right after that, before any window
+// is destroyed.
+void TForm1::EndOnce() {
+    if (ended_) return;
+    ended_ = true;
     Guarded(&TForm1::FormDestroy);
 }
 
@@ -262,8 +285,13 @@ void TForm1::ConnectHandlers() {
     });
 }
 
+void TForm1::closeEvent(QCloseEvent *event) {
+    EndOnce();
+    QWidget::closeEvent(event);
+}
+
 void TForm1::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LocaleChange) locale_ = qor::ProcessLocaleSettings();
+    if (event->type() == QEvent::LocaleChange) locale_ = localeSource_();
     QWidget::changeEvent(event);
 }
 

@@ -12,9 +12,11 @@
 #include "places/settings_session.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
+#include "runtime/process_locale.h"
 #include "ui/user_choice.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QEvent;
 class QLineEdit;
@@ -32,11 +34,14 @@ class TForm1 : public QWidget {
   public:
     // The window reads the time from clock only: for the calculations, the
     // year of dates typed without one, and the reminders.
-    explicit TForm1(qor::Clock clock = qor::CurrentDateTime, QWidget *parent = nullptr);
+    explicit TForm1(qor::Clock clock = qor::CurrentDateTime,
+                    qor::LocaleSource localeSource = qor::ProcessLocaleSettings,
+                    QWidget *parent = nullptr);
     ~TForm1() override;
 
   protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     class Page;
@@ -46,6 +51,7 @@ class TForm1 : public QWidget {
     void FormCreate();
     void FormDestroy();
     void SetWindowIcon();
+    void EndOnce();  // FormDestroy, once: at the window's close or the program's end
 
     // Calculation page.
     void Button2Click();  // wished arrival -> departure
@@ -88,6 +94,8 @@ class TForm1 : public QWidget {
     ReminderTray *reminders_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::Clock clock_;
+    qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
+    bool ended_ = false;
     qor::SettingsSession settings_;  // qor.ini, read at the start and written at the end
 };

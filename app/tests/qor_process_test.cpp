@@ -130,14 +130,7 @@ class ProgramTest : public ::testing::Test {
         ASSERT_FALSE(folder_.path().empty());
         dir_ = fs::canonical(folder_.path());  // as /proc names the open folder
     }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return qor::test::NamesIn(dir_); }
     qor::test::TemporaryFolder folder_{"qor-program-"};
     fs::path dir_;
 };

@@ -60,6 +60,16 @@ class SettingsFaultTest : public SettingsFileTest {
         other_ = Format({"9:9:Andere:0:0:0"}, {});
         changed_ = Format({"1:2:Erste:1:2:3", "3:4:Zweite:0:0:0", "1:1:Neu:0:0:0"}, {"5:6", "7:8"});
         WriteBytes(dir_ / "other.ini", other_);
+        // The runs in a locked folder are made as an ordinary user, who may
+        // not reach the build folder (under /root, say): they run copies.
+        fs::create_directories(dir_ / "bin");
+        driver_ = dir_ / "bin" / fs::path(QOR_FAULT_DRIVER).filename();
+        shim_ = dir_ / "bin" / fs::path(QOR_FAULT_SHIM).filename();
+        fs::copy_file(QOR_FAULT_DRIVER, driver_);
+        fs::copy_file(QOR_FAULT_SHIM, shim_);
+        for (const fs::path &path : {dir_ / "bin", driver_, shim_}) {
+            fs::permissions(path, static_cast<fs::perms>(0755));
+        }
     }
 
     // A fresh folder with the old qor.ini, an empty state folder.
@@ -100,7 +110,7 @@ class SettingsFaultTest : public SettingsFileTest {
             }
             const int output = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (output < 0 || ::dup2(output, 1) < 0 || ::chdir(files_.c_str()) != 0) ::_exit(91);
-            ::setenv("LD_PRELOAD", QOR_FAULT_SHIM, 1);
+            ::setenv("LD_PRELOAD", shim_.c_str(), 1);
             ::setenv("QOR_FAULT_FOLDERS", (files_.string() + ":" + state_).c_str(), 1);
             ::setenv("QOR_FAULT_AT", std::to_string(at).c_str(), 1);
             ::setenv("QOR_FAULT_ERRNO", std::to_string(fault.error).c_str(), 1);
@@ -113,10 +123,10 @@ class SettingsFaultTest : public SettingsFileTest {
             const std::string otherFile = (dir_ / "other.ini").string();
             const char *what = change ? "change" : "keep";
             if (other) {
-                ::execl(QOR_FAULT_DRIVER, QOR_FAULT_DRIVER, what, otherFile.c_str(),
+                ::execl(driver_.c_str(), driver_.c_str(), what, otherFile.c_str(),
                         static_cast<char *>(nullptr));
             } else {
-                ::execl(QOR_FAULT_DRIVER, QOR_FAULT_DRIVER, what, static_cast<char *>(nullptr));
+                ::execl(driver_.c_str(), driver_.c_str(), what, static_cast<char *>(nullptr));
             }
             ::_exit(92);
         }
@@ -221,6 +231,8 @@ class SettingsFaultTest : public SettingsFileTest {
             << "a journal or its leftover stayed";
     }
 
+    fs::path driver_;
+    fs::path shim_;
     std::string state_;
     fs::path files_;
     fs::path out_;

@@ -105,14 +105,7 @@ class SettingsFileTest : public ::testing::Test {
         path_ = (dir_ / "qor.ini").string();
     }
     // The names in the directory, so a test sees leftovers of a failed save.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return qor::test::NamesIn(dir_); }
     Lists Load(bool expectExisted = true) {
         Lists lists;
         EXPECT_EQ(LoadInto(path_, lists), expectExisted);

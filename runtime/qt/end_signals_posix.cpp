@@ -49,22 +49,26 @@ void OnEndSignal(int signalNumber) {
 
 bool closeRequested = false;
 bool mainLoopEnded = false;
+bool closing = false;  // the windows are being closed (and save as they close)
 
 void CloseAllWindows() {
+    closing = true;
     QApplication::closeAllWindows();
+    closing = false;
     QCoreApplication::quit();
 }
 
 // After the first signal, a window that shows before the event loop has ended
 // is closed as soon as the loop runs: the main window, when the signal came
-// while its start showed a box.
+// while its start showed a box. A box that a window shows while it closes (a
+// save that failed) stays; the next signal ends the program.
 class CloseWhenShown : public QObject {
   public:
     using QObject::QObject;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (closeRequested && !mainLoopEnded && event->type() == QEvent::Show &&
+        if (closeRequested && !mainLoopEnded && !closing && event->type() == QEvent::Show &&
             watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
             QTimer::singleShot(0, qApp, [] {
                 if (!mainLoopEnded) CloseAllWindows();

@@ -3,10 +3,12 @@
 // when the object is made, removed with all it holds when the object goes,
 // also when the test took the folder's write permission away.
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace qor::test {
 
@@ -38,5 +40,15 @@ class TemporaryFolder {
   private:
     std::filesystem::path path_;
 };
+
+// The names in a folder, sorted, so that a test sees what a run left there.
+inline std::vector<std::string> NamesIn(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace qor::test

@@ -27,4 +27,7 @@ const char *GermanCLocaleName();
 // The name of the user's default locale on Windows ("de-DE"); empty elsewhere.
 std::string WindowsUserLocaleName();
 
+// Makes a named pipe (FIFO) at path; false where the platform has none.
+bool MakeFifo(const char *path);
+
 }  // namespace qor::test_platform

@@ -1,6 +1,7 @@
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <type_traits>
@@ -47,6 +48,10 @@ const char *GermanCLocaleName() {
 
 std::string WindowsUserLocaleName() {
     return {};
+}
+
+bool MakeFifo(const char *path) {
+    return ::mkfifo(path, 0644) == 0;
 }
 
 }  // namespace qor::test_platform

@@ -39,4 +39,8 @@ std::string WindowsUserLocaleName() {
     return length > 0 ? Utf8FromWide(std::wstring_view(name, length - 1)) : std::string();
 }
 
+bool MakeFifo(const char *) {
+    return false;
+}
+
 }  // namespace qor::test_platform

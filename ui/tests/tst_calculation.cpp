@@ -355,14 +355,11 @@ class TestCalculation : public qor::test::WindowTest {
         Start();
         PrepareMarch();
         Check("RadioButton4");
-        const qor::LocaleSettings plain = qor::LocaleSettingsOf("C");
+        const qor::LocaleSettings plain;
         QVERIFY(!(qor::test::German() == plain));
         const qor::DateTime departure = qor::test::At("15.12.2021 10:00:00");
         const qor::DateTime arrival = qor::test::At("15.12.2021 10:45:00");
-        qputenv("LC_ALL", "C");
-        QEvent change(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(form_.get(), &change);
-        qputenv("LC_ALL", "de_DE.UTF-8");
+        ChangeLocale(plain);
         Set("Edit9", QString::fromStdString(qor::DateTimeText(departure, plain)));
         Click("Button3");
         QCOMPARE(Text("Edit10"), QString::fromStdString(qor::DateTimeText(arrival, plain)));

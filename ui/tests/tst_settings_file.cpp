@@ -1,8 +1,6 @@
 // The settings file as the main window meets it: the lists at the start, the
 // file written at the end, files that fail, and other windows on the same file.
 
-#include <sys/stat.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +13,7 @@
 #include <optional>
 
 #include "places/settings_file.h"
+#include "runtime/tests/test_platform.h"
 #include "ui/Unit1.h"
 #include "ui/tests/window_test.h"
 
@@ -126,7 +125,8 @@ class TestSettingsFile : public qor::test::WindowTest {
     // that the file stays as it is unless the lists are changed. Unchanged,
     // nothing is written; changed, the file is not replaced when no copy of
     // it can be kept.
-    void failedLoadKeepsTheFile() {
+    void posixFailedLoadKeepsTheFile() {
+        if (qor::test_platform::OnWindows()) QSKIP("reads a POSIX device that fails");
         QVERIFY(QFile::link("/proc/self/mem", kSettingsFile));
         Start();
         QCOMPARE(answerer_->Take(), QStringList{kFailure + "E/A-Fehler 5" + kReadInPart});
@@ -151,16 +151,17 @@ class TestSettingsFile : public qor::test::WindowTest {
 
     // A pipe or a device as qor.ini fails at once, at the start and at the
     // close, and is never written into.
-    void pipesAndDevicesFailAtStartAndClose_data() {
+    void posixPipesAndDevicesFailAtStartAndClose_data() {
         QTest::addColumn<QString>("device");
         QTest::newRow("pipe") << QString();
         QTest::newRow("/dev/zero") << "/dev/zero";
         QTest::newRow("/dev/full") << "/dev/full";
     }
-    void pipesAndDevicesFailAtStartAndClose() {
+    void posixPipesAndDevicesFailAtStartAndClose() {
+        if (qor::test_platform::OnWindows()) QSKIP("POSIX pipes and devices");
         QFETCH(QString, device);
         if (device.isEmpty()) {
-            QCOMPARE(::mkfifo(qor::kSettingsFileName, 0644), 0);
+            QVERIFY(qor::test_platform::MakeFifo(qor::kSettingsFileName));
         } else {
             QVERIFY(QFile::link(device, kSettingsFile));
         }

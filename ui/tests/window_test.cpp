@@ -23,6 +23,7 @@
 
 #include "places/settings_file.h"
 #include "runtime/process_locale.h"
+#include "runtime/tests/locale_test_support.h"
 #include "ui/reminder_tray.h"
 
 namespace qor::test {
@@ -58,7 +59,7 @@ QStringList Rows(const QAbstractItemModel *model) {
 }
 
 qor::LocaleSettings German() {
-    return qor::LocaleSettingsOf("de_DE.UTF-8");
+    return qor::test_locales::GermanDottedSettings();
 }
 
 qor::DateTime At(const char *germanText) {
@@ -117,6 +118,7 @@ void DialogAnswerer::Answer() {
 
 void WindowTest::init() {
     now_ = At(kStartTime);
+    locale_ = German();
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -145,12 +147,18 @@ void WindowTest::Start(std::optional<QByteArray> settings) {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(*settings), settings->size());
     }
-    form_ = std::make_unique<TForm1>([this] { return now_; });
+    form_ = std::make_unique<TForm1>([this] { return now_; }, [this] { return locale_; });
     form_->show();
 }
 
 void WindowTest::SetNow(const char *germanText) {
     now_ = At(germanText);
+}
+
+void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {
+    locale_ = settings;
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form_.get(), &change);
 }
 
 QByteArray WindowTest::StopAndReadFile() {

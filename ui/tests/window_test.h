@@ -39,8 +39,8 @@ namespace qor::test {
 // in the current directory.
 extern const QString kSettingsFile;
 
-// Offscreen platform and German locale, so texts and dates are the same on
-// every machine. Called before the application object exists.
+// The offscreen platform, and a German C library locale for what reads it
+// besides the window. Called before the application object exists.
 void UseFixedPlatformAndLocale();
 
 // The time of the window's clock at the start of each test. It lies in the
@@ -48,8 +48,9 @@ void UseFixedPlatformAndLocale();
 // departure of the tests too late.
 inline constexpr const char *kStartTime = "15.12.2021 08:00:00";
 
-// The German locale that UseFixedPlatformAndLocale sets, and a whole date and
-// time in it ("15.12.2021 09:15:00") as a DateTime.
+// The German locale settings the window is given, the same on every platform
+// and machine, and a whole date and time in it ("15.12.2021 09:15:00") as a
+// DateTime.
 qor::LocaleSettings German();
 qor::DateTime At(const char *germanText);
 
@@ -110,6 +111,9 @@ class WindowTest : public QObject {
 
     // Sets the window's clock; it stays there until set again.
     void SetNow(const char *germanText);
+    // Gives the window other locale settings, as a change of the system's
+    // locale would; they stay until the next test.
+    void ChangeLocale(const qor::LocaleSettings &settings);
 
     // Writes the settings file (unless there is no content) and opens the window.
     void Start(std::optional<QByteArray> settings = std::nullopt);
@@ -168,6 +172,7 @@ class WindowTest : public QObject {
     [[noreturn]] static void ControlMissing(const QString &name);
 
     qor::DateTime now_ = 0;
+    qor::LocaleSettings locale_;
     std::unique_ptr<QTemporaryDir> dir_;
     QString oldDir_;
 };

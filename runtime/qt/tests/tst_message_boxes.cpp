@@ -163,9 +163,11 @@ class MessageBoxesTest : public QObject {
         QTest::addColumn<QString>("x11");
         QTest::addColumn<QString>("wayland");
         QTest::addColumn<bool>("found");
+        // Windows always has its desktop; elsewhere nothing set is no display.
+        const bool desktopOfItsOwn = QSysInfo::productType() == QLatin1String("windows");
         QTest::newRow("nothing chosen, nothing set") << ""
                                                      << ""
-                                                     << "" << false;
+                                                     << "" << desktopOfItsOwn;
         QTest::newRow("nothing chosen, X11") << ""
                                              << ":0"
                                              << "" << true;

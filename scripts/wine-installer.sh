@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Tries the Windows installer under wine64 on a virtual display, in a fresh
+# prefix: "setup.exe /S" installs for the user without asking; the installed
+# qor.exe starts from the Start-menu entry, in %APPDATA%\qor, and shows its
+# window; closing it writes qor.ini there; the uninstaller removes every file
+# and registry key it made and leaves qor.ini.
+# Usage: wine-installer.sh path/to/qor-<version>-setup.exe
+set -euo pipefail
+cd "$(dirname "$0")/.."
+setup=$(readlink -f "$1")
+
+source scripts/lib.sh
+on_virtual_display "$0" "$@"
+work=$(mktemp -d)
+fresh_wine "$work"
+fail() {
+    echo "wine-installer: $*" >&2
+    exit 1
+}
+
+# A Windows folder variable as a path here.
+folder() { "$wine" winepath -u "$("$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+programs=$(folder LOCALAPPDATA)/Programs/qor
+appdata=$(folder APPDATA)/qor
+menu=$(folder APPDATA)/Microsoft/Windows/Start\ Menu/Programs
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\qor'
+installed=(qor.exe LICENSE.txt NOTICES.txt LIESMICH.txt uninstall.exe)
+
+echo "-- setup.exe /S"
+"$wine" "$setup" /S >/dev/null 2>&1
+"$wineserver" -w
+for file in "${installed[@]}"; do
+    [[ -f $programs/$file ]] || fail "$programs/$file is missing"
+done
+[[ -f $menu/qor.lnk ]] || fail "no Start-menu entry"
+[[ -d $appdata ]] || fail "no folder $appdata"
+"$wine" reg query "$key" /v DisplayName 2>/dev/null | grep -q 'qor - Marschzeitrechner' ||
+    fail "no entry under Apps ($key)"
+echo "installed: ${installed[*]} in $programs, the Start-menu entry, $key"
+
+echo "-- qor.exe from the Start menu"
+"$wine" start /unix "$menu/qor.lnk" >/dev/null 2>&1
+window=
+for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name '^qor - ' 2>/dev/null | head -1) && [[ -n $window ]] && break
+    sleep 0.05
+done
+[[ -n $window ]] || fail "the installed program showed no window"
+echo "window: $(xdotool getwindowname "$window")"
+sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key alt+F4
+for _ in $(seq 400); do
+    pgrep -x qor.exe >/dev/null || break
+    sleep 0.05
+done
+! pgrep -x qor.exe >/dev/null || fail "qor.exe did not end"
+[[ -f $appdata/qor.ini ]] || fail "closing did not write $appdata/qor.ini"
+echo "qor.ini written in $appdata"
+
+echo "-- the uninstaller"
+"$wine" "$programs/uninstall.exe" /S >/dev/null 2>&1
+"$wineserver" -w
+left=$(find "$programs" "$menu/qor.lnk" 2>/dev/null || true)
+[[ -z $left ]] || fail "the uninstaller left: $left"
+"$wine" reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left $key"
+[[ -f $appdata/qor.ini ]] || fail "the uninstaller removed qor.ini"
+echo "every installed file and key removed; qor.ini kept"
