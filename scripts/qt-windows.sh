@@ -107,7 +107,7 @@ copy_notices() {
     cp "$from/src/gui/text/AGLFN_LICENSE.txt" "$to/aglfn.txt"
 }
 
-bash scripts/deps.sh qt-windows
+bash scripts/deps.sh qt-windows >&2
 
 start=$SECONDS
 mkdir -p "$work"
