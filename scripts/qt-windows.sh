@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows (MinGW-w64, static, size-optimised) from
 # Debian's own source package of qtbase, once, and prints its install prefix as
-# the last line of output. A second run with the same version and flags finds
-# the install and returns at once.
+# its only line of output; progress and the times go to standard error. A
+# second run with the same version and flags finds the install and returns at
+# once.
 #
 # Only what qor and its tests use is built: QtCore, QtGui, QtWidgets, QtTest,
 # the windows, offscreen and minimal platform plugins and the windowsvista
@@ -106,13 +107,13 @@ copy_notices() {
     cp "$from/src/gui/text/AGLFN_LICENSE.txt" "$to/aglfn.txt"
 }
 
-bash scripts/deps.sh qt-windows
+bash scripts/deps.sh qt-windows >&2
 
 start=$SECONDS
 mkdir -p "$work"
 src=$work/qtbase-$debian_version
 if [[ ! -f $src/.qor-extracted ]]; then
-    echo "== Qt $version source (Debian $debian_version)"
+    echo "== Qt $version source (Debian $debian_version)" >&2
     apt_dir=$work/apt
     rm -rf "$apt_dir" "$src"
     mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial}
@@ -136,7 +137,7 @@ if [[ ! -f $src/.qor-extracted ]]; then
     touch "$src/.qor-extracted"
 fi
 
-echo "== Qt $version for Windows: configure"
+echo "== Qt $version for Windows: configure" >&2
 build=$work/build
 rm -rf "$build" "$prefix"
 # ccache, where there is one, makes a build with other flags cheaper; it does
@@ -146,12 +147,12 @@ if command -v ccache >/dev/null; then launcher=(-DQT_USE_CCACHE=ON); fi
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${flags[@]}" "${launcher[@]}" >"$work/configure.log" 2>&1 ||
     { tail -40 "$work/configure.log" >&2; exit 1; }
-echo "configured in $((SECONDS - start)) s"
-echo "== Qt $version for Windows: build"
+echo "configured in $((SECONDS - start)) s" >&2
+echo "== Qt $version for Windows: build" >&2
 cmake --build "$build" -- -k 0 >"$work/build.log" 2>&1 ||
     { grep -B5 -A20 -m3 'FAILED' "$work/build.log" >&2; exit 1; }
 cmake --install "$build" >/dev/null
 copy_notices "$src" "$prefix/share/qor-notices"
 echo "$key" >"$prefix/qor-build-key"
-echo "built in $((SECONDS - start)) s"
+echo "built in $((SECONDS - start)) s" >&2
 echo "$prefix"
