@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
@@ -88,6 +87,28 @@ class AfterFirstPaint : public QObject {
                 action_();
                 deleteLater();
             });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> action_;
+};
+
+// Runs an action once, when the widget is first shown.
+class OnFirstShow : public QObject {
+  public:
+    OnFirstShow(QWidget *widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {
+        widget->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            action_();
+            deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -341,10 +362,13 @@ void TForm1::FormCreate() {
         }
     }
 
-    QStringList about;
-    for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
-    ui->Memo2->clear();
-    ui->Memo2->setPlainText(about.join(QLatin1Char('\n')));
+    // Laying out the about text takes as long as a hundredth of the start: it
+    // is written when its page is first shown.
+    new OnFirstShow(ui->Memo2, [this] {
+        QStringList about;
+        for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
+        ui->Memo2->setPlainText(about.join(QLatin1Char('\n')));
+    });
 }
 
 void TForm1::FormDestroy() {
