@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
@@ -70,29 +69,27 @@ const char *const kAboutLines[] = {
     "die Adresse im Projekt-Repository, ich kümmer mich dann drum :)",
 };
 
-// Runs an action once, after the window's first paint has reached the screen.
-class AfterFirstPaint : public QObject {
+// Runs an action once, at the widget's first event of a type (before the
+// widget handles it).
+class OnFirst : public QObject {
   public:
-    AfterFirstPaint(QWidget *window, std::function<void()> action)
-        : QObject(window), action_(std::move(action)) {
-        window->installEventFilter(this);
+    OnFirst(QWidget *widget, QEvent::Type type, std::function<void()> action)
+        : QObject(widget), type_(type), action_(std::move(action)) {
+        widget->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == parent() && event->type() == QEvent::Paint) {
+        if (watched == parent() && event->type() == type_) {
             watched->removeEventFilter(this);
-            // The paint goes on with the window's children and the copy to
-            // the screen; the action waits until they are done.
-            QTimer::singleShot(0, this, [this] {
-                action_();
-                deleteLater();
-            });
+            action_();
+            deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
+    QEvent::Type type_;
     std::function<void()> action_;
 };
 
@@ -167,7 +164,10 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     move(199, 107);
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.
-    new AfterFirstPaint(this, [this] { SetWindowIcon(); });
+    // The first paint goes on with the window's children and the copy to the
+    // screen; the icons wait until they are done.
+    new OnFirst(this, QEvent::Paint,
+                [this] { QTimer::singleShot(0, this, [this] { SetWindowIcon(); }); });
     // The report and the about text have eight lines each and no scroll bars: a
     // narrow margin and a slightly smaller line (the window font has a wide line
     // gap) let all eight show.
@@ -341,10 +341,13 @@ void TForm1::FormCreate() {
         }
     }
 
-    QStringList about;
-    for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
-    ui->Memo2->clear();
-    ui->Memo2->setPlainText(about.join(QLatin1Char('\n')));
+    // Laying out the about text takes as long as a hundredth of the start: it
+    // is written when its page is first shown.
+    new OnFirst(ui->Memo2, QEvent::Show, [this] {
+        QStringList about;
+        for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
+        ui->Memo2->setPlainText(about.join(QLatin1Char('\n')));
+    });
 }
 
 void TForm1::FormDestroy() {

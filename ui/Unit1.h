@@ -21,7 +21,7 @@ class QComboBox;
 class QEvent;
 class QLineEdit;
 class QRadioButton;
-class QSortFilterProxyModel;
+class ReversedRows;
 class EntryListModel;
 class ReminderTray;
 
@@ -90,7 +90,7 @@ class TForm1 : public QWidget {
     std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // the troop table's rows
     EntryListModel *castles_ = nullptr;                       // ListBox1 and ComboBox1
     EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
-    QSortFilterProxyModel *newestFirst_ = nullptr;            // ComboBox2
+    ReversedRows *newestFirst_ = nullptr;                     // ComboBox2, newest first
     ReminderTray *reminders_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::Clock clock_;

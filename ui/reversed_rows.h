@@ -1,13 +1,21 @@
 #pragma once
-// Shows a list newest first: the source rows in reverse order.
+// Shows a list newest first: the rows of a one-column list model in reverse
+// order. The rows are mapped by arithmetic, so following the source's changes
+// costs nothing beyond passing them on.
 
-#include <QSortFilterProxyModel>
+#include <QAbstractListModel>
 
-class ReversedRows : public QSortFilterProxyModel {
+class ReversedRows : public QAbstractListModel {
   public:
-    // Sorted once here; the order follows the source's changes by itself.
     explicit ReversedRows(QAbstractItemModel *source, QObject *parent = nullptr);
 
-  protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+  private:
+    // The row shown for source row `row` (and back: the mapping is its own inverse).
+    int Mirrored(int row) const;
+
+    QAbstractItemModel *source_;
 };

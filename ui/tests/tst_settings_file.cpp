@@ -79,6 +79,7 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(Combo("ComboBox2")->currentIndex(), targetIndex);
         QCOMPARE((QStringList{Text("Edit3"), Text("Edit4")}), targetFields);
         QCOMPARE(Report(), QStringList());
+        ShowPage(W<QPlainTextEdit>("Memo2"));
         QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
     }
 
@@ -130,6 +131,7 @@ class TestSettingsFile : public qor::test::WindowTest {
         QVERIFY(QFile::link("/proc/self/mem", kSettingsFile));
         Start();
         QCOMPARE(answerer_->Take(), QStringList{kFailure + "E/A-Fehler 5" + kReadInPart});
+        ShowPage(W<QPlainTextEdit>("Memo2"));
         QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
         QCOMPARE(Report(), QStringList());
         form_.reset();
@@ -168,6 +170,7 @@ class TestSettingsFile : public qor::test::WindowTest {
         Start();
         QCOMPARE(answerer_->Take(),
                  QStringList{kFailure + "Dateizugriff verweigert" + kReadInPart});
+        ShowPage(W<QPlainTextEdit>("Memo2"));
         QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
         form_.reset();
         QCOMPARE(answerer_->Take(), QStringList());  // unchanged lists: nothing is written
