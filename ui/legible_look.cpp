@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace qor {
 
@@ -45,7 +46,7 @@ bool IsDark(const QColor &background) {
 
 // A colour against several backgrounds, each with its ratio: moved away from
 // them (all light or all dark) until it stands apart from each.
-QColor AwayFromAll(std::initializer_list<std::pair<QColor, double>> backgrounds,
+QColor AwayFromAll(const std::vector<std::pair<QColor, double>> &backgrounds,
                    const QColor &colour) {
     QColor result = colour;
     for (int round = 0; round < 4; ++round) {
@@ -78,29 +79,30 @@ class LegibleStyle : public QProxyStyle {
         switch (element) {
             case PE_FrameGroupBox:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                Outline(painter, GroupFrame(option), FrameColour(option->palette));
+                Outline(painter, GroupFrame(option), Colours(option->palette).frame);
                 return;
             case PE_FrameFocusRect:
                 // Fusion draws a pale tint; a keyboard user needs a ring.
                 if (option->state.testFlag(State_KeyboardFocusChange)) {
-                    Outline(painter, option->rect, FocusRingColour(option->palette));
+                    Outline(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
             case PE_PanelButtonCommand:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                if (keyboardFocus) Outline(painter, option->rect, FocusRingColour(option->palette));
+                if (keyboardFocus)
+                    Outline(painter, option->rect, Colours(option->palette).focusRing);
                 return;
             case PE_FrameLineEdit:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
                 if (option->state.testFlag(State_HasFocus)) {
-                    Outline(painter, option->rect, FocusRingColour(option->palette));
+                    Outline(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
             case PE_Frame:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
                 // Multi-line fields show no focus of their own.
                 if (keyboardFocus && qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
-                    Outline(painter, option->rect, FocusRingColour(option->palette), 0);
+                    Outline(painter, option->rect, Colours(option->palette).focusRing, 0);
                 }
                 return;
             default:
@@ -114,11 +116,55 @@ class LegibleStyle : public QProxyStyle {
         // Fusion marks a focused chooser too faintly.
         if (control == CC_ComboBox && IsFusion() && option->state.testFlag(State_HasFocus) &&
             option->state.testFlag(State_KeyboardFocusChange)) {
-            Outline(painter, option->rect, FocusRingColour(option->palette));
+            Outline(painter, option->rect, Colours(option->palette).focusRing);
         }
     }
 
   private:
+    struct FrameAndRing {
+        QColor frame;
+        QColor focusRing;
+    };
+
+    // The colours of group frames and of the focus ring in a palette, measured
+    // against what Fusion really paints beside them: the tab page and a
+    // group's own panel, both a shade apart from the window. Those two are
+    // drawn once for each window and button colour, the colours Fusion
+    // derives them from.
+    const FrameAndRing &Colours(const QPalette &palette) const {
+        const std::pair<QRgb, QRgb> key(palette.color(QPalette::Window).rgba(),
+                                        palette.color(QPalette::Button).rgba());
+        auto found = colours_.find(key);
+        if (found == colours_.end()) {
+            const auto [page, panel] = Grounds(palette);
+            found = colours_
+                        .emplace(key, FrameAndRing{FrameColour(palette, {page, panel}),
+                                                   FocusRingColour(palette, {page, panel})})
+                        .first;
+        }
+        return found->second;
+    }
+
+    // The tab page and, drawn on it, a group's panel, each as the middle
+    // pixel of a small drawing.
+    std::pair<QColor, QColor> Grounds(const QPalette &palette) const {
+        QImage probe(kProbeWidth, 2 * kProbeHeight, QImage::Format_RGB32);
+        probe.fill(palette.color(QPalette::Window));
+        const QPoint middle = probe.rect().center();
+        QPainter painter(&probe);
+        QStyleOptionTabWidgetFrame page;
+        page.palette = palette;
+        page.rect = probe.rect();
+        baseStyle()->drawPrimitive(PE_FrameTabWidget, &page, &painter, nullptr);
+        const QColor pageColour = probe.pixelColor(middle);
+        QStyleOption group;
+        group.palette = palette;
+        group.rect = probe.rect();
+        baseStyle()->drawPrimitive(PE_FrameGroupBox, &group, &painter, nullptr);
+        painter.end();
+        return {pageColour, probe.pixelColor(middle)};
+    }
+
     bool IsFusion() const {
         return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
     }
@@ -193,6 +239,7 @@ class LegibleStyle : public QProxyStyle {
     static constexpr int kProbeWidth = 48;
     static constexpr int kProbeHeight = 48;
     mutable std::map<int, QMargins> insets_;  // by the height of the title's font
+    mutable std::map<std::pair<QRgb, QRgb>, FrameAndRing> colours_;  // by window and button
 };
 
 }  // namespace
@@ -238,18 +285,23 @@ QPalette LegiblePalette(QPalette palette) {
     return palette;
 }
 
-QColor FrameColour(const QPalette &palette) {
-    // Fusion's outline, darker or lighter as the window needs.
-    return AwayFrom(palette.color(QPalette::Window), FusionOutline(palette), kFrameContrast);
+QColor FrameColour(const QPalette &palette, std::initializer_list<QColor> grounds) {
+    // Fusion's outline, darker or lighter as the window and the grounds need.
+    std::vector<std::pair<QColor, double>> backgrounds{
+        {palette.color(QPalette::Window), kFrameContrast}};
+    for (const QColor &ground : grounds) backgrounds.emplace_back(ground, kFrameContrast);
+    return AwayFromAll(backgrounds, FusionOutline(palette));
 }
 
-QColor FocusRingColour(const QPalette &palette) {
+QColor FocusRingColour(const QPalette &palette, std::initializer_list<QColor> grounds) {
     // Fusion's highlighted outline, against every ground a ring may surround.
-    return AwayFromAll({{palette.color(QPalette::Window), kFocusRingContrast},
-                        {palette.color(QPalette::Base), kFocusRingContrast},
-                        {palette.color(QPalette::Button), kFocusRingContrast},
-                        {FusionOutline(palette), kFrameContrast}},
-                       palette.color(QPalette::Highlight).darker(125));
+    std::vector<std::pair<QColor, double>> backgrounds{
+        {palette.color(QPalette::Window), kFocusRingContrast},
+        {palette.color(QPalette::Base), kFocusRingContrast},
+        {palette.color(QPalette::Button), kFocusRingContrast},
+        {FusionOutline(palette), kFrameContrast}};
+    for (const QColor &ground : grounds) backgrounds.emplace_back(ground, kFrameContrast);
+    return AwayFromAll(backgrounds, palette.color(QPalette::Highlight).darker(125));
 }
 
 void UseLegibleFramesAndFocus() {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPalette>
+#include <initializer_list>
 #include <vector>
 
 class QWidget;
@@ -27,7 +28,8 @@ QColor AwayFrom(const QColor &background, const QColor &colour, double ratio);
 // colour is drawn fuller, and 7:1 keeps it there.
 inline constexpr double kTextContrast = 10.0;
 inline constexpr double kSelectionContrast = 7.0;
-// Frames against the window: 3:1, and a little more for softened corners.
+// Frames against the window and the grounds beside them: 3:1, and a little
+// more for softened corners.
 inline constexpr double kFrameContrast = 3.2;
 // The ring is drawn over a control's own shading, which is lighter or darker
 // than the window; against the window it stands further apart.
@@ -40,11 +42,13 @@ inline constexpr double kFocusRingContrast = 4.5;
 QPalette LegiblePalette(QPalette palette);
 
 // The colours the window's style draws group frames and focus rings in:
-// frames kFrameContrast:1 against the window; the ring kFocusRingContrast:1
-// against the window, field and button backgrounds, and kFrameContrast:1
-// against the outline it is drawn over, so that focused and unfocused differ.
-QColor FrameColour(const QPalette &palette);
-QColor FocusRingColour(const QPalette &palette);
+// frames kFrameContrast:1 against the window and each of grounds (what the
+// style paints beside a frame: the tab page, a group's panel); the ring
+// kFocusRingContrast:1 against the window, field and button backgrounds,
+// kFrameContrast:1 against each of grounds and against the outline it is
+// drawn over, so that focused and unfocused differ.
+QColor FrameColour(const QPalette &palette, std::initializer_list<QColor> grounds = {});
+QColor FocusRingColour(const QPalette &palette, std::initializer_list<QColor> grounds = {});
 
 // Wraps the application's style (once) so that it draws group frames and the
 // keyboard focus ring in the colours above; only Fusion, the style the window

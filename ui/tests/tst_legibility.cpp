@@ -218,7 +218,10 @@ class TestLegibility : public qor::test::WindowTest {
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
     }
 
-    // The left edge of each group frame, against the window around it.
+    // The left and right edges of each group frame, in the drawn window: the
+    // frame line against the pixel just outside it (the page) and the pixel
+    // just inside it (the group's own panel), the weaker of the two, on every
+    // row of the middle third.
     void groupFrames_data() {
         QTest::addColumn<QString>("palette");
         QTest::newRow("default") << "default";
@@ -228,23 +231,48 @@ class TestLegibility : public qor::test::WindowTest {
         QFETCH(QString, palette);
         UsePalette(palette);
         StartFilled();
+        const auto ratio = [](const QImage &image, int x, int y, int outward) {
+            const QColor line(image.pixel(x, y));
+            return std::min(qor::ContrastRatio(line, QColor(image.pixel(x + outward, y))),
+                            qor::ContrastRatio(line, QColor(image.pixel(x - outward, y))));
+        };
+        QStringList faint;
+        int measured = 0;
         for (int page : {0, 1}) {
             ShowPageNumber(page);
+            const QImage window = form_->grab().toImage();
             for (QGroupBox *box : Page(page)->findChildren<QGroupBox *>()) {
-                const QImage edge =
-                    box->grab(QRect(0, box->height() / 3, 4, box->height() / 3)).toImage();
-                const QColor window = box->palette().color(QPalette::Window);
-                int strong = 0;  // rows whose frame pixel stands 3:1 against the window
-                for (int y = 0; y < edge.height(); ++y) {
-                    double best = 0;
-                    for (int x = 0; x < edge.width(); ++x) {
-                        best = std::max(best, qor::ContrastRatio(QColor(edge.pixel(x, y)), window));
+                const QRect rect(box->mapTo(form_.get(), QPoint(0, 0)), box->size());
+                QVERIFY(QRect(QPoint(1, 1), window.size() - QSize(2, 2)).contains(rect));
+                // The frame line lies among the outermost columns of the box.
+                const struct {
+                    const char *name;
+                    int outermost;
+                    int outward;
+                } edges[] = {{"left", rect.left(), -1}, {"right", rect.right(), +1}};
+                for (const auto &edge : edges) {
+                    double weakest = 21;
+                    for (int y = rect.top() + rect.height() / 3;
+                         y < rect.top() + 2 * rect.height() / 3; ++y) {
+                        double best = 0;
+                        for (int step = 0; step < 4; ++step) {
+                            best =
+                                std::max(best, ratio(window, edge.outermost - step * edge.outward,
+                                                     y, edge.outward));
+                        }
+                        weakest = std::min(weakest, best);
                     }
-                    if (best >= 3.0) ++strong;
+                    ++measured;
+                    if (weakest < 3.0) {
+                        faint << QStringLiteral("%1 %2 %3")
+                                     .arg(box->objectName(), edge.name)
+                                     .arg(weakest, 0, 'f', 2);
+                    }
                 }
-                QVERIFY2(strong == edge.height(), qPrintable(box->objectName()));
             }
         }
+        QCOMPARE(measured, 2 * form_->findChildren<QGroupBox *>().size());
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
     }
 
     // Each control that takes the focus, once without and once with the
