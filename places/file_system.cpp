@@ -10,8 +10,21 @@
 
 namespace qor {
 
+std::filesystem::path PathOf(const std::string &name) {
+    return std::u8string_view(reinterpret_cast<const char8_t *>(name.data()), name.size());
+}
+
+std::string NameOf(const std::filesystem::path &path) {
+    const std::u8string name = path.u8string();
+    return {name.begin(), name.end()};
+}
+
+std::string InFolder(const std::string &folder, const std::string &name) {
+    return NameOf(PathOf(folder) / PathOf(name));
+}
+
 std::string FolderOf(const std::string &path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = NameOf(PathOf(path).parent_path());
     return folder.empty() ? "." : folder;
 }
 
@@ -22,8 +35,8 @@ bool SameRegularFile(const FileStamp &now, const FileStamp &expected) {
 
 std::string AbsolutePath(const std::string &path) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(PathOf(path), error);
+    return error ? path : NameOf(absolute);
 }
 
 std::string LocalTimeForFileName() {

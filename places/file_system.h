@@ -14,6 +14,7 @@
 // rather than adding a second way of saving.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,16 @@ struct FileStamp {
     std::int64_t changed = 0;   // nanoseconds, the last change of data or attributes
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
+
+// Names are UTF-8 on every platform. These turn one into a std::filesystem
+// path and back; std::filesystem::path(std::string) and .string() would take
+// the bytes in the system's narrow code page on Windows, and spoil every name
+// beyond ASCII (a user folder such as C:\Users\Jürgen).
+std::filesystem::path PathOf(const std::string &name);
+std::string NameOf(const std::filesystem::path &path);
+
+// The name of the entry name in folder.
+std::string InFolder(const std::string &folder, const std::string &name);
 
 // The folder that the file name path is in; "." for a name without one.
 std::string FolderOf(const std::string &path);

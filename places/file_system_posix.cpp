@@ -232,8 +232,7 @@ void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
 // with it.
 NewFile::NewFile(const std::string &folder, const std::string &prefix) {
     static unsigned counter = 0;
-    const std::string start =
-        (std::filesystem::path(folder) / prefix).string() + std::to_string(::getpid()) + "-";
+    const std::string start = InFolder(folder, prefix) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
         std::string name = start + std::to_string(++counter) + "-" + std::to_string(tick % 1000000);
@@ -347,7 +346,7 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
     while (const dirent *entry = ::readdir(directory.get())) {
         const std::string_view name = entry->d_name;
         if (name.substr(0, prefix.size()) != prefix) continue;
-        const std::string path = (std::filesystem::path(folder) / std::string(name)).string();
+        const std::string path = InFolder(folder, std::string(name));
         const FileHandle file = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
         if (!file.valid()) continue;
         struct stat held {};

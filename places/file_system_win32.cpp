@@ -171,7 +171,7 @@ bool MayCreateIn(const std::string &folder) {
 
 void MakeFolders(const std::string &path) {
     std::filesystem::path made;
-    for (const std::filesystem::path &part : std::filesystem::path(path)) {
+    for (const std::filesystem::path &part : PathOf(path)) {
         made /= part;
         if (!made.has_relative_path()) continue;  // the drive or the root
         if (!CreateDirectoryW(made.wstring().c_str(), nullptr) &&
@@ -191,7 +191,7 @@ std::string StateFolder() {
     wchar_t folder[MAX_PATH];
     const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return "";
-    return (std::filesystem::path(folder) / "qor").string();
+    return NameOf(std::filesystem::path(folder) / "qor");
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -231,8 +231,8 @@ void InputFile::ReadUpTo(std::string &bytes, std::uint64_t limit) {
 
 NewFile::NewFile(const std::string &folder, const std::string &prefix) {
     static unsigned counter = 0;
-    const std::string start = (std::filesystem::path(folder) / prefix).string() +
-                              std::to_string(GetCurrentProcessId()) + "-";
+    const std::string start =
+        InFolder(folder, prefix) + std::to_string(GetCurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name =
             start + std::to_string(++counter) + "-" + std::to_string(GetTickCount64() % 1000000);
@@ -345,17 +345,16 @@ void FileInPlace::Flush() {
 
 void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) {
     WIN32_FIND_DATAW found{};
-    const std::filesystem::path folderPath(folder);
     const HANDLE search =
-        FindFirstFileExW(WideFromUtf8((folderPath / (prefix + "*")).string()).c_str(),
-                         FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+        FindFirstFileExW(WideFromUtf8(InFolder(folder, prefix + "*")).c_str(), FindExInfoBasic,
+                         &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::string name = Utf8FromWide(found.cFileName);
         if (name.compare(0, prefix.size(), prefix) != 0) continue;  // a short-name match
-        const FileHandle file = Held(Open((folderPath / name).string(), GENERIC_READ | DELETE,
-                                          kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+        const FileHandle file = Held(Open(InFolder(folder, name), GENERIC_READ | DELETE, kShareAll,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
         if (!file.valid()) continue;
         // Removed only while locked by us: by then its writer has gone.
         const HANDLE handle = AsHandle(file);

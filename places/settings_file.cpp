@@ -76,7 +76,7 @@ std::string Quoted(const std::string &name) {
 
 // The prefix of the temporary files that saves of target make beside it.
 std::string TemporaryPrefix(const std::string &target) {
-    return "." + std::filesystem::path(target).filename().string() + ".tmp";
+    return "." + NameOf(PathOf(target).filename()) + ".tmp";
 }
 
 // Reads the file at path piece by piece (of kPieceSize bytes, the last one
@@ -137,13 +137,15 @@ std::string Hex(std::uint64_t value) {
     return text;
 }
 
-// The journal of target in the user's state folder; "" when there is none.
-std::string JournalName(const std::string &target) {
+}  // namespace
+
+std::string JournalName(const std::string &path) {
     const std::string folder = StateFolder();
     if (folder.empty()) return "";
-    return (std::filesystem::path(folder) / ("journal-" + Hex(StableHash(AbsolutePath(target)))))
-        .string();
+    return InFolder(folder, "journal-" + Hex(StableHash(AbsolutePath(path))));
 }
+
+namespace {
 
 // What a journal holds: the file it belongs to, its content before the write
 // in place, and the length and hash of the content the write gives it.

@@ -110,6 +110,10 @@ std::string KeepUnreadFile(const std::string &path);
 // content cannot be put back; the journal then stays.
 std::string RecoverInPlaceWrite(const std::string &path);
 
+// The journal of a write in place of the file at path, in the user's state
+// folder; "" when the user has none.
+std::string JournalName(const std::string &path);
+
 // The message of a failed save at the close: its cause, and what became of
 // the lists and the files (copy: a copy of the file made before the save).
 std::string ClosingFailureMessage(const std::string &path, const SaveFailure &failure,

@@ -484,6 +484,38 @@ TEST(FolderOf, NameWithoutAFolderIsInTheCurrentOne) {
     for (const auto &c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
 }
 
+// Names are UTF-8 on every platform, also on their way through paths.
+TEST(FileNames, NamesBeyondAsciiStayAsTheyAre) {
+    const std::string folder = "J\xC3\xBCrgen \xE2\x82\xAC";  // "Jürgen €"
+    EXPECT_EQ(NameOf(PathOf(folder)), folder);
+    EXPECT_EQ(FolderOf(NameOf(PathOf(folder) / "qor.ini")), folder);
+    EXPECT_EQ(InFolder(folder, "qor.ini"), NameOf(PathOf(folder) / "qor.ini"));
+    EXPECT_EQ(FolderOf(InFolder(folder, "\xC3\xA4.ini")), folder);
+    const std::string absolute = AbsolutePath(InFolder(folder, "qor.ini"));
+    EXPECT_EQ(absolute.substr(absolute.size() - folder.size() - 8), InFolder(folder, "qor.ini"));
+}
+
+// A folder whose name goes beyond ASCII takes saves, the copy of a file that
+// changed meanwhile, and new folders under their real names.
+TEST_F(SettingsFileTest, FolderBeyondAsciiIsUsedUnderItsRealName) {
+    const fs::path folder = dir_ / u8"J\u00FCrgen";
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string path = NameOf(folder / "qor.ini");
+    SaveLists(path, {"a"}, {});
+    Lists lists;
+    SettingsSeen seen;
+    ASSERT_TRUE(LoadInto(path, lists, &seen));
+    EXPECT_EQ(lists.castles, List{"a"});
+    WriteBytes(folder / "qor.ini", "01=b\r\n");
+    const std::string kept = SaveLists(path, {"c"}, {}, &seen);
+    EXPECT_EQ(FolderOf(kept), NameOf(folder));
+    EXPECT_EQ(ReadBytes(PathOf(kept)), "01=b\r\n");
+    MakeFolders(InFolder(NameOf(folder), "Zust\xC3\xA4nde"));
+    EXPECT_EQ(test::NamesIn(folder).size(), 3u);
+    EXPECT_TRUE(fs::is_directory(folder / u8"Zust\u00E4nde"));
+    EXPECT_EQ(test::NamesIn(dir_), std::vector<std::string>{"J\xC3\xBCrgen"});
+}
+
 TEST(SameRegularFile, OnlyTheKindAndIdentityCount) {
     FileStamp loaded;
     loaded.kind = FileKind::Regular;

@@ -82,6 +82,28 @@ TEST_F(WindowsSettingsFileTest, FileHeldByAnotherProgramStaysWhole) {
     EXPECT_EQ(Load().castles, std::vector<std::string>{"a"});
 }
 
+// A user folder beyond ASCII (C:\Users\Jürgen): the journal of a write in
+// place lies in the state folder under its real name, where the next start
+// finds it and puts the earlier content back.
+TEST_F(WindowsSettingsFileTest, JournalLiesInAStateFolderBeyondAscii) {
+    const fs::path local = dir_ / u8"J\u00FCrgen";
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str()));
+    const std::string journal = JournalName(path_);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr);
+    ASSERT_EQ(FolderOf(journal), NameOf(local / "qor"));
+
+    WriteBytes(path_, "cut");
+    MakeFolders(FolderOf(journal));
+    WriteBytes(PathOf(journal),
+               "qor journal 1\n" + AbsolutePath(path_) + "\n0 0000000000000000\nold");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str()));
+    const std::string notice = RecoverInPlaceWrite(path_);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr);
+    EXPECT_NE(notice.find("wiederhergestellt"), std::string::npos) << notice;
+    EXPECT_EQ(ReadBytes(path_), "old");
+    EXPECT_TRUE(test::NamesIn(local / "qor").empty());
+}
+
 // Devices are never read endlessly or written into.
 TEST_F(WindowsSettingsFileTest, DevicesAreNotReadOrReplaced) {
     for (const char *device : {"NUL", "\\\\.\\NUL"}) {
