@@ -16,8 +16,6 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;  // Ctrl-Z at the start of a line ends the file
 constexpr std::string_view kRecentHead = "[Recent]";
-constexpr std::string_view kListsNotSaved =
-    ". Die Listen wurden nicht gespeichert, die Datei bleibt unverändert";
 
 [[noreturn]] void Refuse() {
     throw FileError{kFileAccessDenied, 0};

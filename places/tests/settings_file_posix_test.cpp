@@ -242,13 +242,18 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFileIsAccessDenied) {
 // A folder that refuses new files: a writable qor.ini is written in place,
 // anything else keeps failing as before.
 TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
+    const std::string shorter = (dir_ / "shorter.ini").string();
     WriteBytes(path_, "old");
+    WriteBytes(shorter, FixtureFile());
     WriteBytes(dir_ / "locked.ini", "locked");
     fs::permissions(path_, static_cast<fs::perms>(0666));
+    fs::permissions(shorter, static_cast<fs::perms>(0666));
     fs::permissions(dir_ / "locked.ini", static_cast<fs::perms>(0444));
     fs::permissions(dir_, static_cast<fs::perms>(0555));
     RunAsOrdinaryUser([&] {
         EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {"1:2"}); }), "");
+        // A shorter content leaves nothing of the longer one behind it.
+        EXPECT_EQ(FailureOf([&] { SaveLists(shorter, {"b"}, {}); }), "");
         EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "locked.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
         EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "new.ini").string(), {"a"}, {}); }),
@@ -262,8 +267,9 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
     fs::permissions(dir_, static_cast<fs::perms>(0755));
     EXPECT_EQ(ReadBytes(path_), Format({"a"}, {"1:2"}));
     EXPECT_EQ(fs::status(path_).permissions(), static_cast<fs::perms>(0666));
+    EXPECT_EQ(ReadBytes(shorter), Format({"b"}, {}));
     EXPECT_EQ(ReadBytes(dir_ / "locked.ini"), "locked");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini", "shorter.ini"}));
 }
 
 // A write in place that fails part of the way (here at a file size limit)
