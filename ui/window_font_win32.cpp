@@ -1,10 +1,12 @@
-#include "ui/bundled_fonts.h"
-
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QString>
+#include <QWidget>
 
-void LoadBundledFonts() {
+#include "ui/window_font.h"
+
+void LoadWindowFonts() {
     static const bool loaded = [] {
         const QDir fonts(QStringLiteral(":/qor/fonts"));
         for (const QString &file : fonts.entryList(QDir::Files)) {
@@ -13,4 +15,10 @@ void LoadBundledFonts() {
         return true;
     }();
     (void)loaded;
+}
+
+void SharpenWindowFont(QWidget *window) {
+    QFont font = window->font();
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    window->setFont(font);
 }
