@@ -18,7 +18,15 @@ void LoadWindowFonts() {
 }
 
 void SharpenWindowFont(QWidget *window) {
-    QFont font = window->font();
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    window->setFont(font);
+    const auto sharpen = [](QWidget *widget) {
+        QFont font = widget->font();
+        font.setHintingPreference(QFont::PreferVerticalHinting);
+        widget->setFont(font);
+    };
+    sharpen(window);
+    // Lists and choosers take their font from the system's own for item
+    // views, which keeps its hinting: they are given it one by one.
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->font().hintingPreference() != QFont::PreferVerticalHinting) sharpen(widget);
+    }
 }
