@@ -29,7 +29,6 @@
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/access_aids.h"
-#include "ui/bundled_fonts.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
@@ -38,6 +37,7 @@
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
 #include "ui/user_choice.h"
+#include "ui/window_font.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -153,14 +153,9 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
       locale_(localeSource_()) {
     qor::InstallAccessibleChoosersAndTabs();
     qor::UseLegibleFramesAndFocus();
-    LoadBundledFonts();
+    LoadWindowFonts();
     ui->setupUi(this);
-    // The small window font is drawn with vertical hinting only, as Linux
-    // desktops draw it by default: so its strokes are crisp and dark on
-    // Windows too, whose default drawing of it is pale.
-    QFont windowFont = font();
-    windowFont.setHintingPreference(QFont::PreferVerticalHinting);
-    setFont(windowFont);
+    SharpenWindowFont(this);
     move(199, 107);
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 
+#include "runtime/tests/test_platform.h"
 #include "ui/Unit1.h"
 #include "ui/tests/window_test.h"
 
@@ -190,6 +191,31 @@ class TestLayout : public qor::test::WindowTest {
         QVERIFY(form_->windowTitle().startsWith("qor - rarorozozarezurev - v0.4b"));
         QCOMPARE(W<QTabWidget>("PageControl1")->currentIndex(), 0);
         QCOMPARE(form_->pos(), QPoint(199, 107));
+    }
+
+    // Every control writes in Carlito, the window's font, at 8 points; the
+    // report and the about text at 10 pixels. On Windows, whose own drawing of
+    // it is pale, with vertical hinting only; elsewhere as the desktop says.
+    void windowFont() {
+        Start();
+        ShowPage(W<QPlainTextEdit>("Memo2"));
+        const QFont::HintingPreference hinting = qor::test_platform::OnWindows()
+                                                     ? QFont::PreferVerticalHinting
+                                                     : QFont::PreferDefaultHinting;
+        const QList<QWidget *> memos{W<QWidget>("Memo1"), W<QWidget>("Memo2")};
+        for (const QWidget *widget : form_->findChildren<QWidget *>()) {
+            const QString name = widget->objectName();
+            QVERIFY2(QFontInfo(widget->font()).family() == "Carlito", qPrintable(name));
+            const auto inMemo = [widget](const QWidget *memo) {
+                return memo->isAncestorOf(widget) || memo == widget;
+            };
+            if (std::any_of(memos.begin(), memos.end(), inMemo)) {
+                QCOMPARE(widget->font().pixelSize(), 10);
+            } else {
+                QCOMPARE(widget->font().pointSize(), 8);
+            }
+            QVERIFY2(widget->font().hintingPreference() == hinting, qPrintable(name));
+        }
     }
 
     // The program's icon, drawn for each usual size, comes with the program;

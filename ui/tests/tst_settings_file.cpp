@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -81,6 +82,8 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(Report(), QStringList());
         ShowPage(W<QPlainTextEdit>("Memo2"));
         QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
+        // The about text has no scroll bar: all eight lines must be in view.
+        QCOMPARE(W<QPlainTextEdit>("Memo2")->verticalScrollBar()->maximum(), 0);
     }
 
     // A long castle list loads in one go; the first castle is applied.

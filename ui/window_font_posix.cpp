@@ -1,0 +1,5 @@
+#include "ui/window_font.h"
+
+void LoadWindowFonts() {}
+
+void SharpenWindowFont(QWidget *) {}
