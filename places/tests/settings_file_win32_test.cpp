@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,23 +83,39 @@ TEST_F(WindowsSettingsFileTest, FileHeldByAnotherProgramStaysWhole) {
     EXPECT_EQ(Load().castles, std::vector<std::string>{"a"});
 }
 
+// Sets %LOCALAPPDATA% while it lives, and puts the earlier value back.
+class LocalAppDataAs {
+  public:
+    explicit LocalAppDataAs(const fs::path &folder) {
+        wchar_t value[32768];
+        const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", value, 32768);
+        if (length > 0 && length < 32768) earlier_ = std::wstring(value, length);
+        SetEnvironmentVariableW(L"LOCALAPPDATA", folder.c_str());
+    }
+    ~LocalAppDataAs() {
+        SetEnvironmentVariableW(L"LOCALAPPDATA", earlier_ ? earlier_->c_str() : nullptr);
+    }
+    LocalAppDataAs(const LocalAppDataAs &) = delete;
+    LocalAppDataAs &operator=(const LocalAppDataAs &) = delete;
+
+  private:
+    std::optional<std::wstring> earlier_;
+};
+
 // A user folder beyond ASCII (C:\Users\Jürgen): the journal of a write in
 // place lies in the state folder under its real name, where the next start
 // finds it and puts the earlier content back.
 TEST_F(WindowsSettingsFileTest, JournalLiesInAStateFolderBeyondAscii) {
     const fs::path local = dir_ / u8"J\u00FCrgen";
-    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str()));
+    const LocalAppDataAs state(local);
     const std::string journal = JournalName(path_);
-    SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr);
     ASSERT_EQ(FolderOf(journal), NameOf(local / "qor"));
 
     WriteBytes(path_, "cut");
     MakeFolders(FolderOf(journal));
     WriteBytes(PathOf(journal),
                "qor journal 1\n" + AbsolutePath(path_) + "\n0 0000000000000000\nold");
-    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str()));
     const std::string notice = RecoverInPlaceWrite(path_);
-    SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr);
     EXPECT_NE(notice.find("wiederhergestellt"), std::string::npos) << notice;
     EXPECT_EQ(ReadBytes(path_), "old");
     EXPECT_TRUE(test::NamesIn(local / "qor").empty());
