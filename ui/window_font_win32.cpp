@@ -24,8 +24,9 @@ void SharpenWindowFont(QWidget *window) {
         widget->setFont(font);
     };
     sharpen(window);
-    // Lists and choosers take their font from the system's own for item
-    // views, which keeps its hinting: they are given it one by one.
+    // The lists and the choosers keep a platform font of their own, and take
+    // the window's family and size but not its hinting: each control that
+    // lacks it is given it.
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget->font().hintingPreference() != QFont::PreferVerticalHinting) sharpen(widget);
     }
