@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "places/castle_entry.h"
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 #include "ui/Unit1.h"
 #include "ui/tests/window_test.h"
 

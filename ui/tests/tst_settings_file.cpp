@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 #include "runtime/tests/test_platform.h"
 #include "ui/Unit1.h"
 #include "ui/tests/window_test.h"

@@ -21,7 +21,7 @@
 #include <QtTest>
 #include <utility>
 
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 #include "runtime/process_locale.h"
 #include "runtime/tests/locale_test_support.h"
 #include "ui/reminder_tray.h"

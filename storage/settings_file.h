@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "places/entry_list.h"
-#include "places/file_system.h"
+#include "storage/file_system.h"
 #include "runtime/failure.h"
 
 namespace qor {

@@ -1,4 +1,4 @@
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 
 #include <algorithm>
 #include <cstddef>

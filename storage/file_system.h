@@ -5,7 +5,7 @@
 // they share. What the settings file does with them stays in settings_file.cpp.
 //
 // The save is written here rather than with Qt's QSaveFile, and only here:
-// places/ is a plain layer that its tests, the fuzz targets and the benchmarks
+// storage/ is a plain layer that its tests, the fuzz targets and the benchmarks
 // use without Qt; a save must refuse anything but a regular file (QSaveFile
 // writes into a pipe or device that stands at the name); the temporary files
 // of killed saves must be found and removed by later ones, which needs the

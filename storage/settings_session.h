@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "places/entry_list.h"
-#include "places/file_system.h"
-#include "places/settings_file.h"
+#include "storage/file_system.h"
+#include "storage/settings_file.h"
 
 namespace qor {
 

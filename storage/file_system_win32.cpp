@@ -1,4 +1,4 @@
-// The file operations of places/file_system.h on Windows. Names are UTF-8 and
+// The file operations of storage/file_system.h on Windows. Names are UTF-8 and
 // go to the system as UTF-16; error numbers are the system's (GetLastError).
 // Windows has no signals that interrupt a file call half-way (no EINTR), so
 // no call here needs to be made again for that reason.
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "places/file_system.h"
+#include "storage/file_system.h"
 #include "runtime/wide_text.h"
 
 namespace qor {

@@ -1,4 +1,4 @@
-// The file operations of places/file_system.h on POSIX systems. Every call
+// The file operations of storage/file_system.h on POSIX systems. Every call
 // that a signal can interrupt (EINTR) is made again.
 
 #include <dirent.h>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <system_error>
 
-#include "places/file_system.h"
+#include "storage/file_system.h"
 
 namespace qor {
 

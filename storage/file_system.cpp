@@ -1,6 +1,6 @@
-// The parts of places/file_system.h that are the same on every platform.
+// The parts of storage/file_system.h that are the same on every platform.
 
-#include "places/file_system.h"
+#include "storage/file_system.h"
 
 #include <cstdio>
 #include <filesystem>

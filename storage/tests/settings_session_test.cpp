@@ -1,11 +1,11 @@
-#include "places/settings_session.h"
+#include "storage/settings_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "places/tests/settings_file_fixture.h"
+#include "storage/tests/settings_file_fixture.h"
 
 // The settings file's life in one window, without a window: what the start
 // gives the window to show, and what the close writes and says.

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "places/settings_file.h"
-#include "places/tests/settings_file_fixture.h"
+#include "storage/settings_file.h"
+#include "storage/tests/settings_file_fixture.h"
 #include "runtime/wide_text.h"
 
 // The settings file's tests that only make sense on Windows: its error

@@ -1,4 +1,4 @@
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "places/file_system.h"
-#include "places/tests/settings_file_fixture.h"
+#include "storage/file_system.h"
+#include "storage/tests/settings_file_fixture.h"
 #include "runtime/failure.h"
 
 namespace qor {

@@ -1,4 +1,4 @@
-#include "places/settings_session.h"
+#include "storage/settings_session.h"
 
 #include <exception>
 #include <utility>

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "places/file_system.h"
-#include "places/settings_file.h"
-#include "places/settings_session.h"
-#include "places/tests/settings_file_fixture.h"
+#include "storage/file_system.h"
+#include "storage/settings_file.h"
+#include "storage/settings_session.h"
+#include "storage/tests/settings_file_fixture.h"
 
 // The settings file's tests that only make sense on POSIX systems: modes,
 // links, pipes and devices, resource limits, other users and processes.

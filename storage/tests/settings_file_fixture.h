@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 #include "runtime/failure.h"
 #include "runtime/tests/temporary_folder.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "places/tests/settings_file_fixture.h"
+#include "storage/tests/settings_file_fixture.h"
 
 namespace qor {
 namespace {
