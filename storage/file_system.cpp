@@ -33,6 +33,12 @@ bool SameRegularFile(const FileStamp &now, const FileStamp &expected) {
            now.inode == expected.inode;
 }
 
+std::uint64_t StableHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
+}
+
 std::string AbsolutePath(const std::string &path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(PathOf(path), error);

@@ -106,7 +106,7 @@ TEST_F(PosixSettingsFileTest, SessionKeepsTheFileItCouldNotReadBeforeSavingChang
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 2u);
     const std::string kept = (dir_ / names[1]).string();
-    EXPECT_EQ(notice, UnreadVersionKeptNotice(path_, kept));
+    EXPECT_EQ(notice, UnreadVersionKeptNotice(path_, kept, kListsWords));
     EXPECT_EQ(ReadBytes(kept), FixtureFile());
     EXPECT_EQ(ReadBytes(path_), Format({"1:2:Neu:0:0:0"}, {}));
 }
@@ -150,7 +150,7 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
         EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert") << device;
         EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert")
             << device;
-        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure) << device;
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_, kListsWords); }), copyFailure) << device;
         EXPECT_EQ(fs::read_symlink(path_), device);
         EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << device;
         fs::remove(path_);
@@ -161,7 +161,7 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
     Lists lists;
     EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
     EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure);
+    EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_, kListsWords); }), copyFailure);
     EXPECT_TRUE(fs::is_fifo(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
     EXPECT_TRUE(lists.castles.empty());
@@ -259,7 +259,7 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
         EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "new.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
         // The copy after a failed load needs a new file, which the folder refuses.
-        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }),
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_, kListsWords); }),
                   "Von „" + path_ +
                       "“ konnte keine Sicherungskopie angelegt werden: Dateizugriff verweigert. " +
                       NotSaved(path_));

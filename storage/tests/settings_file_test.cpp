@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/failure.h"
 #include "storage/file_system.h"
 #include "storage/tests/settings_file_fixture.h"
-#include "runtime/failure.h"
 
 namespace qor {
 namespace {
@@ -331,14 +331,18 @@ TEST_F(SettingsFileTest, SaveRemovesLeftoversWhoseWriterIsGone) {
     EXPECT_EQ(ReadBytes(path_), Format({"a"}, {}));
 }
 
-// Two windows on the same folder: the second one learns of the first.
-TEST_F(SettingsFileTest, UseMarkTellsOfAnotherWindow) {
+// Two windows on the same file: the second one learns of the first. Another
+// file in the same folder has a mark of its own.
+TEST_F(SettingsFileTest, UseMarkTellsOfAnotherWindowOnTheSameFile) {
     {
         const UseMark first(path_);
         EXPECT_FALSE(first.shared());
         const UseMark second(path_);
         EXPECT_TRUE(second.shared());
-        EXPECT_TRUE(UseMark((dir_ / "other.ini").string()).shared());  // the same folder
+        EXPECT_TRUE(UseMark(NameOf(dir_ / "." / "qor.ini")).shared());  // the same file
+        const UseMark plan(NameOf(dir_ / "qor-plan.ini"));
+        EXPECT_FALSE(plan.shared());
+        EXPECT_TRUE(UseMark(NameOf(dir_ / "qor-plan.ini")).shared());
     }
     EXPECT_FALSE(UseMark(path_).shared());
 }
@@ -454,9 +458,9 @@ TEST_F(SettingsFileTest, UnreadFileIsCopiedByteForByteAndNeverReplaced) {
     const std::string bytes = std::string("01=\xE4\0\r\x1A\xFF\r\n", 9) + FixtureFile();
     WriteBytes(path_, bytes);
     WriteBytes(path_ + ".bak", "older copy");
-    const std::string first = KeepUnreadFile(path_);
+    const std::string first = KeepUnreadFile(path_, kListsWords);
     WriteBytes(path_, "second");
-    const std::string second = KeepUnreadFile(path_);
+    const std::string second = KeepUnreadFile(path_, kListsWords);
     EXPECT_NE(first, second);
     EXPECT_EQ(ReadBytes(first), bytes);
     EXPECT_EQ(ReadBytes(second), "second");
@@ -466,7 +470,7 @@ TEST_F(SettingsFileTest, UnreadFileIsCopiedByteForByteAndNeverReplaced) {
     EXPECT_EQ(first.substr(first.size() - 4), ".bak");
     // No file, nothing to keep.
     fs::remove(path_);
-    EXPECT_EQ(KeepUnreadFile(path_), "");
+    EXPECT_EQ(KeepUnreadFile(path_, kListsWords), "");
 }
 
 // --- Names and stamps --------------------------------------------------------

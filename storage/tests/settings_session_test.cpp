@@ -70,7 +70,7 @@ TEST_F(SettingsSessionTest, VersionSavedMeanwhileIsKeptAndNamed) {
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 2u);
     const std::string kept = (dir_ / names[1]).string();
-    EXPECT_EQ(notice, OtherVersionKeptNotice(path_, kept));
+    EXPECT_EQ(notice, OtherVersionKeptNotice(path_, kept, kListsWords));
     EXPECT_EQ(ReadBytes(kept), Format({"theirs"}, {}));
     EXPECT_EQ(ReadBytes(path_), Format({"ours"}, {}));
 }
