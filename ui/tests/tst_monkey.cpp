@@ -868,7 +868,7 @@ class TestMonkey : public qor::test::WindowTest {
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox1"))->model()), shownCastles);
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox2"))->model()), shownTargets);
         const int failuresBefore = Boxes().failures;
-        form_.reset();
+        Close();
         QCoreApplication::processEvents();
         QVERIFY2(Boxes().failures == failuresBefore,
                  qPrintable("saving failed: " + Boxes().lastFailure));
