@@ -117,7 +117,8 @@ bool LoadSettings(const std::string &path, EntryList &castles, EntryList &target
     const bool existed = LoadFile(
         path, [&reader](std::string_view piece) { reader.Feed(piece); }, seen,
         [&castles](std::uint64_t size) { ReserveForFile(castles, size); });
-    // A failure came before: the whole lines read count, a line cut short does not.
+    // Only a file read whole gives its last line: after a failure (raised above)
+    // the whole lines read count, a line cut short does not.
     reader.Finish();
     return existed;
 }
