@@ -3,7 +3,7 @@
 // 2. A version that another writer saved since the load is kept beside the file first.
 // 3. The file is replaced atomically: a new file beside it, flushed, renamed over it.
 // 4. Only where the folder takes no new file is it written in place, with a journal.
-// 5. After a failed load it is copied first and written only if its content changed.
+// 5. After a failed load it is copied first, and written only if changed (FileSession).
 
 #include "storage/safe_save.h"
 
