@@ -232,4 +232,26 @@ class UseMark {
     bool shared_ = false;
 };
 
+// Orders the saves of the file at path: while the object lives, no other
+// save of that file (of this process or another one) holds one, so a save
+// that checks whether somebody changed the file and then replaces it does
+// both in one step. It waits for the save that holds it, at most
+// kSaveLockPatience milliseconds; when the lock cannot be had (a file system
+// without locks, a save that hangs), the save goes on without it: a lock
+// never keeps the content from being saved. held() tells which. Never fails.
+class SaveLock {
+  public:
+    explicit SaveLock(const std::string &path);
+    ~SaveLock();
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    bool held() const { return held_; }
+
+  private:
+    FileHandle handle_;
+    bool held_ = false;
+};
+
+inline constexpr int kSaveLockPatience = 30000;
+
 }  // namespace qor

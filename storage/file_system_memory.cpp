@@ -205,4 +205,8 @@ UseMark::UseMark(const std::string &) {}
 
 UseMark::~UseMark() = default;
 
+SaveLock::SaveLock(const std::string &) : held_(true) {}
+
+SaveLock::~SaveLock() = default;
+
 }  // namespace qor

@@ -392,4 +392,34 @@ UseMark::UseMark(const std::string &path) {
 
 UseMark::~UseMark() = default;
 
+// ---- Saves of the same file, one at a time -------------------------------------
+
+// An exclusive lock on the file's folder (flock: a folder opened for reading
+// takes one; the use marks' fcntl locks on bytes of it are separate). It
+// orders the saves of every file of that folder, which costs nothing: a save
+// is short and they are rare.
+SaveLock::SaveLock(const std::string &path) {
+    try {
+        handle_ = OpenFile(FolderOf(ResolveLinks(path)), O_RDONLY | O_DIRECTORY);
+    } catch (const FileError &) {
+        return;
+    }
+    if (!handle_.valid()) return;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveLockPatience);
+    for (;;) {
+        if (Retried([&] { return ::flock(Fd(handle_), LOCK_EX | LOCK_NB); }) == 0) {
+            held_ = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+            handle_.Close();
+            return;
+        }
+        ::usleep(2000);
+    }
+}
+
+SaveLock::~SaveLock() = default;  // closing the folder ends the lock
+
 }  // namespace qor

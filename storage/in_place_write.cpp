@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "runtime/failure.h"
 #include "storage/safe_save.h"
@@ -129,10 +130,15 @@ std::string RecoverInPlaceWrite(const std::string &path) {
     Journal journal;
     std::string now;
     FileStamp stamp;
+    std::optional<SaveLock> order;
     try {
         target = ResolveLinks(path);
         name = JournalName(target);
         if (name.empty() || StampOf(name).kind != FileKind::Regular) return "";
+        // A write in place that another window makes right now is no cut one:
+        // it is waited for, and the journal looked at again.
+        order.emplace(path);
+        if (StampOf(name).kind != FileKind::Regular) return "";
         std::string bytes;
         ReadRegularFile(name, bytes);
         if (!ParseJournal(bytes, journal) || journal.path != AbsolutePath(target)) return "";

@@ -1,9 +1,12 @@
-// The save's policy, in five rules:
+// The save's policy, in six rules:
 // 1. Only a regular file is read or replaced: a folder, pipe or device there is refused.
 // 2. A version that another writer saved since the load is kept beside the file first.
 // 3. The file is replaced atomically: a new file beside it, flushed, renamed over it.
 // 4. Only where the folder takes no new file is it written in place, with a journal.
 // 5. After a failed load it is copied first, and written only if changed (FileSession).
+// 6. Saves of one file come one after the other: from the look at the file to
+//    its replacement no other save of it runs (SaveLock), so a later one sees
+//    an earlier one and keeps that version by rule 2.
 
 #include "storage/safe_save.h"
 
@@ -28,6 +31,7 @@ std::string KeepOtherVersion(const std::string &path, const std::string &target,
 }  // namespace
 
 std::string SaveFile(const std::string &path, std::string_view bytes, const FileSeen *seen) {
+    const SaveLock order(path);  // rule 6
     std::string target;
     FileStamp now;
     try {

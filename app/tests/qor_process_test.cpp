@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,6 +211,42 @@ TEST_F(ProgramTest, TwoWindowsKeepBothVersions) {
     ASSERT_TRUE(WaitUntil([&] { return Names().size() == 2 || first.Ended(); }));
     ASSERT_TRUE(first.EndWithSignals());
     EXPECT_EQ(Names().size(), 2u);
+}
+
+// Three windows in one folder, each started on a version of its own, all
+// sent SIGTERM at once (as a logout does): the saves come one after the
+// other and each later one keeps the earlier file beside qor.ini, so every
+// version's castle is still in a file. Several rounds, as the moment varies.
+TEST_F(ProgramTest, WindowsEndedTogetherLoseNoCastle) {
+    const std::vector<std::string> castles = {"Erstburg", "Zweitburg", "Drittburg"};
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const std::string &name : Names()) fs::remove(dir_ / name);
+        std::vector<std::unique_ptr<Running>> windows;
+        for (const std::string &castle : castles) {
+            WriteBytes(dir_ / "next",
+                       "[Burgen]\r\n01=1:2:" + castle + ":0:0:0\r\n\r\n[Recent]\r\n");
+            fs::rename(dir_ / "next", dir_ / "qor.ini");
+            windows.push_back(std::make_unique<Running>(dir_));
+            Running &window = *windows.back();
+            ASSERT_TRUE(WaitUntil([&] { return window.HasStarted(dir_) || window.Ended(); }));
+            ASSERT_FALSE(window.Ended());
+        }
+        for (const auto &window : windows) window->Signal(SIGTERM);
+        // A second signal that comes before the first one's save ends the
+        // program at once: the windows are given time to save first.
+        const auto allEnded = [&] {
+            return std::all_of(windows.begin(), windows.end(),
+                               [](const auto &window) { return window->Ended(); });
+        };
+        for (int i = 0; i < 150 && !allEnded(); ++i) std::this_thread::sleep_for(20ms);
+        for (const auto &window : windows) ASSERT_TRUE(window->EndWithSignals());
+        std::string files;
+        for (const std::string &name : Names()) files += ReadBytes(dir_ / name);
+        for (const std::string &castle : castles) {
+            EXPECT_NE(files.find(castle), std::string::npos) << castle << " is lost in\n" << files;
+        }
+    }
 }
 
 }  // namespace

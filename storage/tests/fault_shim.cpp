@@ -5,7 +5,9 @@
 // inside the current folder), and descriptors opened there; the call numbered
 // QOR_FAULT_AT (from 1) fails with the error number QOR_FAULT_ERRNO, or every
 // call from there on when QOR_FAULT_STICKY is set; with QOR_FAULT_KILL set the
-// process is killed (SIGKILL) instead, before that call. A failing close
+// process is killed (SIGKILL) instead, before that call. QOR_FAULT_SLOW_FSYNC
+// (milliseconds) makes every counted fsync take that long more, as a slow
+// disk does, which opens the gap between two saves. A failing close
 // still closes, as Linux does. QOR_FAULT_LOG names a file that gets one line per
 // counted call: its number and name.
 
@@ -36,6 +38,7 @@ struct State {
     int error = 0;
     bool sticky = false;
     bool kill = false;
+    long slowFsync = 0;
     int log = -1;
     std::atomic<long> count{0};
     std::atomic<bool> paused{false};
@@ -63,6 +66,8 @@ State &Shim() {
         if (const char *error = std::getenv("QOR_FAULT_ERRNO")) made->error = std::atoi(error);
         made->sticky = std::getenv("QOR_FAULT_STICKY") != nullptr;
         made->kill = std::getenv("QOR_FAULT_KILL") != nullptr;
+        if (const char *slow = std::getenv("QOR_FAULT_SLOW_FSYNC"))
+            made->slowFsync = std::atol(slow);
         if (const char *log = std::getenv("QOR_FAULT_LOG")) {
             made->log = Real<int (*)(const char *, int, ...)>("open")(
                 log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -225,7 +230,13 @@ QOR_FD_CALL(pwrite, ssize_t, (int fd, const void *buffer, size_t size, off_t at)
             (fd, buffer, size, at), fd)
 QOR_FD_CALL(pwrite64, ssize_t, (int fd, const void *buffer, size_t size, off_t at),
             (fd, buffer, size, at), fd)
-QOR_FD_CALL(fsync, int, (int fd), (fd), fd)
+int fsync(int fd) {
+    static const auto real = Real<int (*)(int)>("fsync");
+    if (!Watched(fd)) return real(fd);
+    if (Fails("fsync")) return -1;
+    if (Shim().slowFsync > 0) ::usleep(static_cast<useconds_t>(Shim().slowFsync * 1000));
+    return real(fd);
+}
 QOR_FD_CALL(fdatasync, int, (int fd), (fd), fd)
 QOR_FD_CALL(ftruncate, int, (int fd, off_t size), (fd, size), fd)
 QOR_FD_CALL(ftruncate64, int, (int fd, off_t size), (fd, size), fd)

@@ -233,6 +233,27 @@ class SettingsFaultTest : public SettingsFileTest {
             << "a journal or its leftover stayed";
     }
 
+    // Starts the driver in the folder as Drive does, with the extra variables
+    // in environment, without waiting for it; its output goes to told.
+    pid_t Spawn(const Scenario &scenario, const std::string &told,
+                const std::vector<std::pair<std::string, std::string>> &environment) {
+        const pid_t child = ::fork();
+        if (child != 0) return child;
+        if (scenario.lockedFolder && ::geteuid() == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+        }
+        const int output = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (output < 0 || ::dup2(output, 1) < 0 || ::chdir(files_.c_str()) != 0) ::_exit(91);
+        ::setenv("LD_PRELOAD", shim_.c_str(), 1);
+        ::setenv("QOR_FAULT_FOLDERS", (files_.string() + ":" + state_).c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+        for (const auto &[name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        ::execl(driver_.c_str(), driver_.c_str(), scenario.change ? "change" : "keep",
+                static_cast<char *>(nullptr));
+        ::_exit(92);
+    }
+
     fs::path driver_;
     fs::path shim_;
     std::string state_;
@@ -291,6 +312,81 @@ TEST_F(SettingsFaultTest, DiskThatStaysBrokenLosesNothing) {
         } else if (now == old_) {
             EXPECT_NE(run.told.find("failure: "), std::string::npos) << run.told;
         }
+    }
+}
+
+// Windows on one folder that close at the same moment (a logout ends them
+// all), each with a castle of its own, on a slow disk: the saves come one
+// after the other, and each later one keeps the earlier one's file beside
+// qor.ini and says so. No castle is lost.
+TEST_F(SettingsFaultTest, WindowsThatCloseTogetherKeepEveryCastle) {
+    struct Case {
+        const char *name;
+        int windows;
+        bool lockedFolder;
+    };
+    const Case cases[] = {
+        {"two windows", 2, false},
+        {"three windows", 3, false},
+        {"three windows, a folder that takes no new files", 3, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const Scenario scenario{test.name, true, false, test.lockedFolder};
+        Prepare(scenario);
+        const std::string go = (out_ / "go").string();
+        std::vector<pid_t> children;
+        std::vector<std::string> told;
+        for (int window = 1; window <= test.windows; ++window) {
+            told.push_back((out_ / ("told-" + std::to_string(window))).string());
+            children.push_back(
+                Spawn(scenario, told.back(),
+                      {{"QOR_DRIVER_CASTLE", "1:1:Fenster" + std::to_string(window) + ":0:0:0"},
+                       {"QOR_DRIVER_GO", go},
+                       {"QOR_FAULT_SLOW_FSYNC", "300"}}));
+        }
+        // Every window has read qor.ini before any closes.
+        for (const std::string &name : told) {
+            for (int wait = 0; wait < 20000 && ReadBytes(name).find("opened") == std::string::npos;
+                 ++wait) {
+                ::usleep(1000);
+            }
+            ASSERT_NE(ReadBytes(name).find("opened"), std::string::npos) << name;
+        }
+        WriteBytes(go, "");
+        std::string allTold;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            int status = -1;
+            ::waitpid(children[i], &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            allTold += ReadBytes(told[i]);
+        }
+        std::string files = ReadBytes(files_ / "qor.ini");
+        int kept = 0;
+        for (const std::string &name : NamesIn(files_)) {
+            if (name == "qor.ini") continue;
+            ASSERT_EQ(name.substr(name.size() - 4), ".bak") << "a leftover: " << name;
+            ++kept;
+            files += ReadBytes(files_ / name);
+            EXPECT_NE(allTold.find(name), std::string::npos) << name << " was kept without a word\n"
+                                                             << allTold;
+        }
+        for (int window = 1; window <= test.windows; ++window) {
+            const std::string castle = "Fenster" + std::to_string(window);
+            const std::string &said = ReadBytes(told[static_cast<std::size_t>(window - 1)]);
+            // Where no copy can be made, a window that finds another one's
+            // save refuses to overwrite it and says so.
+            const bool refused =
+                test.lockedFolder && said.find("close failure: ") != std::string::npos;
+            EXPECT_TRUE(files.find(castle) != std::string::npos || refused)
+                << castle << " is lost\n"
+                << allTold;
+        }
+        if (!test.lockedFolder) {
+            EXPECT_EQ(kept, test.windows - 1) << allTold;
+            EXPECT_EQ(allTold.find("failure"), std::string::npos) << allTold;
+        }
+        EXPECT_EQ(NamesIn(state_), std::vector<std::string>{}) << "a journal stayed";
     }
 }
 
