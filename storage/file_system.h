@@ -28,6 +28,10 @@ inline constexpr int kBadFileName = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kFileAccessDenied = 5;
 inline constexpr int kDiskFull = 101;
+// A whole read that ended before the size the file had when it was opened,
+// also after it was made again kShortReadRetries times.
+inline constexpr int kFileEndedEarly = 1001;
+inline constexpr int kShortReadRetries = 2;
 
 // A failed file operation: its entry in the file error table and the
 // system's own error number.
@@ -193,7 +197,8 @@ class FileInPlace {
     FileInPlace(const FileInPlace &) = delete;
     FileInPlace &operator=(const FileInPlace &) = delete;
 
-    // The whole content; fails when the file is not as long as its stamp said.
+    // The whole content; fails (kFileEndedEarly) when the file is not as long
+    // as its stamp said.
     std::string ReadAll();
     // Writes all bytes from the file's start on, over what is there and past
     // its end; nothing is cut off.

@@ -310,13 +310,19 @@ FileInPlace::FileInPlace(const std::string &path, const FileStamp &expected) {
 std::string FileInPlace::ReadAll() {
     std::string bytes(static_cast<std::size_t>(size_), '\0');
     std::size_t done = 0;
+    int endsSeen = 0;
     while (done < bytes.size()) {
         const ssize_t count = Retried([&] {
             return ::pread(Fd(handle_), bytes.data() + done, bytes.size() - done,
                            static_cast<off_t>(done));
         });
         if (count < 0) ThrowErrno();
-        if (count == 0) Throw(EIO);  // shorter than it said: somebody cut it meanwhile
+        if (count == 0) {
+            // Shorter than it said: read again; cut meanwhile when it stays so.
+            if (++endsSeen > kShortReadRetries) throw FileError{kFileEndedEarly, 0};
+            continue;
+        }
+        endsSeen = 0;
         done += static_cast<std::size_t>(count);
     }
     return bytes;

@@ -315,12 +315,18 @@ std::string FileInPlace::ReadAll() {
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ThrowLastError();
     std::string bytes(static_cast<std::size_t>(size_), '\0');
     std::size_t done = 0;
+    int endsSeen = 0;
     while (done < bytes.size()) {
         const std::size_t left = bytes.size() - done;
         const DWORD want = left < (1u << 30) ? static_cast<DWORD>(left) : 1u << 30;
         DWORD count = 0;
         if (!ReadFile(handle, bytes.data() + done, want, &count, nullptr)) ThrowLastError();
-        if (count == 0) Throw(ERROR_HANDLE_EOF);  // shorter than it said
+        if (count == 0) {
+            // Shorter than it said: read again; cut meanwhile when it stays so.
+            if (++endsSeen > kShortReadRetries) throw FileError{kFileEndedEarly, 0};
+            continue;
+        }
+        endsSeen = 0;
         done += count;
     }
     return bytes;

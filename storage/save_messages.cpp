@@ -34,6 +34,8 @@ std::string FileFailureMessage(const FileError &error) {
             return "Dateizugriff verweigert";
         case kDiskFull:
             return "Zu wenig Speicherplatz";
+        case kFileEndedEarly:
+            return "Die Datei endete vor ihrer angegebenen Größe";
         default:
             return "E/A-Fehler " + std::to_string(error.system);
     }

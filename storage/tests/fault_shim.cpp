@@ -7,7 +7,9 @@
 // call from there on when QOR_FAULT_STICKY is set; with QOR_FAULT_KILL set the
 // process is killed (SIGKILL) instead, before that call. QOR_FAULT_SLOW_FSYNC
 // (milliseconds) makes every counted fsync take that long more, as a slow
-// disk does, which opens the gap between two saves. A failing close
+// disk does, which opens the gap between two saves. With QOR_FAULT_EOF set,
+// only reads fail, and they report the end of the file (0 bytes) instead of
+// an error: a read that ends early. A failing close
 // still closes, as Linux does. QOR_FAULT_LOG names a file that gets one line per
 // counted call: its number and name.
 
@@ -39,6 +41,7 @@ struct State {
     bool sticky = false;
     bool kill = false;
     long slowFsync = 0;
+    bool endOfFile = false;
     int log = -1;
     std::atomic<long> count{0};
     std::atomic<bool> paused{false};
@@ -66,6 +69,7 @@ State &Shim() {
         if (const char *error = std::getenv("QOR_FAULT_ERRNO")) made->error = std::atoi(error);
         made->sticky = std::getenv("QOR_FAULT_STICKY") != nullptr;
         made->kill = std::getenv("QOR_FAULT_KILL") != nullptr;
+        made->endOfFile = std::getenv("QOR_FAULT_EOF") != nullptr;
         if (const char *slow = std::getenv("QOR_FAULT_SLOW_FSYNC"))
             made->slowFsync = std::atol(slow);
         if (const char *log = std::getenv("QOR_FAULT_LOG")) {
@@ -101,7 +105,7 @@ void Watch(int fd, bool on) {
 }
 
 // Counts a call; true when it is to fail (errno is set then).
-bool Fails(const char *name) {
+bool Fails(const char *name, bool isRead = false) {
     State &shim = Shim();
     if (shim.paused.load()) return false;
     const long number = ++shim.count;
@@ -114,6 +118,7 @@ bool Fails(const char *name) {
     if (shim.failAt <= 0 || (number != shim.failAt && !(shim.sticky && number > shim.failAt))) {
         return false;
     }
+    if (shim.endOfFile && !isRead) return false;
     if (shim.kill) ::kill(::getpid(), SIGKILL);
     errno = shim.error;
     return true;
@@ -220,12 +225,18 @@ int fcntl64(int fd, int command, ...) {
     return fcntl(fd, command, argument);
 }
 
-QOR_FD_CALL(read, ssize_t, (int fd, void *buffer, size_t size), (fd, buffer, size), fd)
+// A read that fails: an error, or (QOR_FAULT_EOF) the end of the file.
+#define QOR_READ_CALL(name, signature, arguments, fd)                            \
+    ssize_t name signature {                                                     \
+        static const auto real = Real<ssize_t(*) signature>(#name);              \
+        if (Watched(fd) && Fails(#name, true)) return Shim().endOfFile ? 0 : -1; \
+        return real arguments;                                                   \
+    }
+
+QOR_READ_CALL(read, (int fd, void *buffer, size_t size), (fd, buffer, size), fd)
+QOR_READ_CALL(pread, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at), fd)
+QOR_READ_CALL(pread64, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at), fd)
 QOR_FD_CALL(write, ssize_t, (int fd, const void *buffer, size_t size), (fd, buffer, size), fd)
-QOR_FD_CALL(pread, ssize_t, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at),
-            fd)
-QOR_FD_CALL(pread64, ssize_t, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at),
-            fd)
 QOR_FD_CALL(pwrite, ssize_t, (int fd, const void *buffer, size_t size, off_t at),
             (fd, buffer, size, at), fd)
 QOR_FD_CALL(pwrite64, ssize_t, (int fd, const void *buffer, size_t size, off_t at),

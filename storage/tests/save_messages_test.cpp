@@ -103,6 +103,7 @@ TEST(SaveMessages, FileErrorTable) {
         {{kTooManyOpenFiles, 4}, "Zu viele geöffnete Dateien"},
         {{kFileAccessDenied, 5}, "Dateizugriff verweigert"},
         {{kDiskFull, 28}, "Zu wenig Speicherplatz"},
+        {{kFileEndedEarly, 0}, "Die Datei endete vor ihrer angegebenen Größe"},
         {{kOtherFileError, 77}, "E/A-Fehler 77"},
         {{kOtherFileError, 0}, "E/A-Fehler 0"},
     };

@@ -34,16 +34,26 @@ struct Scenario {
     bool lockedFolder;  // the folder takes no new files: the file is written in place
 };
 
-// How the call fails: with an error number, or the process is killed before it.
+// How the call fails: with an error number, or the process is killed before
+// it, or (a read) it reports the end of the file early. A fault made once
+// that the program answers by making the call again (madeAgain) fails
+// nothing.
 struct Fault {
     const char *name;
     int error;
     bool kill;
+    bool endOfFile = false;
+    bool madeAgain = false;
 };
 
 const Fault kFaults[] = {
-    {"ENOSPC", ENOSPC, false}, {"EIO", EIO, false},       {"EDQUOT", EDQUOT, false},
-    {"EINTR", EINTR, false},   {"EACCES", EACCES, false}, {"kill -9", 0, true},
+    {"ENOSPC", ENOSPC, false},
+    {"EIO", EIO, false},
+    {"EDQUOT", EDQUOT, false},
+    {"EINTR", EINTR, false, false, true},
+    {"EACCES", EACCES, false},
+    {"kill -9", 0, true},
+    {"read ends early", 0, false, true, true},
 };
 
 struct DriverRun {
@@ -117,6 +127,7 @@ class SettingsFaultTest : public SettingsFileTest {
             ::setenv("QOR_FAULT_AT", std::to_string(at).c_str(), 1);
             ::setenv("QOR_FAULT_ERRNO", std::to_string(fault.error).c_str(), 1);
             if (fault.kill) ::setenv("QOR_FAULT_KILL", "1", 1);
+            if (fault.endOfFile) ::setenv("QOR_FAULT_EOF", "1", 1);
             if (sticky) ::setenv("QOR_FAULT_STICKY", "1", 1);
             ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
             // The sanitizers' library wants to come first; the fault library does.
@@ -187,8 +198,9 @@ class SettingsFaultTest : public SettingsFileTest {
             << "qor.ini is neither the old nor the new file:\n"
             << now;
         const bool failed = run.told.find("failure: ") != std::string::npos;
-        if (fault.error == EINTR) {
-            // A call that a signal interrupted is made again: nothing fails.
+        if (fault.madeAgain) {
+            // A call that a signal interrupted, a read that ended early, is
+            // made again: nothing fails.
             EXPECT_FALSE(failed) << run.told;
             EXPECT_EQ(now, after);
         }
@@ -311,6 +323,27 @@ TEST_F(SettingsFaultTest, DiskThatStaysBrokenLosesNothing) {
             EXPECT_EQ(ReadBytes(files_ / "qor.ini"), old_);
         } else if (now == old_) {
             EXPECT_NE(run.told.find("failure: "), std::string::npos) << run.told;
+        }
+    }
+}
+
+// Reads that end early from some call on (a file system that reports the end
+// of the file before the size it gave): the start says that it read the
+// lists only in part, nothing is written over the file unless the lists
+// change, and then only after a whole copy; a version of another window that
+// cannot be read whole is not claimed as kept.
+TEST_F(SettingsFaultTest, ReadsThatEndEarlyLoseNothing) {
+    const Fault fault{"reads end early from here on", 0, false, true};
+    for (const Scenario &scenario : kScenarios) {
+        const long calls = CallsOf(scenario);
+        std::printf("fault matrix: %s, reads that end early: %ld calls\n", scenario.name, calls);
+        for (long at = 1; at <= calls; ++at) {
+            SCOPED_TRACE(std::string(scenario.name) + ", reads end early from call " +
+                         std::to_string(at) + " on");
+            Prepare(scenario);
+            Check(scenario, fault,
+                  Drive(scenario, scenario.change, scenario.other, at, fault, true));
+            if (HasFatalFailure()) return;
         }
     }
 }
