@@ -100,6 +100,11 @@ void RemoveFile(const std::string &path);
 // "" when the environment names none. It need not exist.
 std::string StateFolder();
 
+// The system's folder for temporary files ($TMPDIR or /tmp; the user's
+// temporary folder on Windows), where a save that cannot write its file
+// keeps a copy of the content.
+std::string TemporaryFolder();
+
 // A hash of a short text that stays the same from build to build and on
 // every platform (FNV-1a), for names made from other names.
 std::uint64_t StableHash(std::string_view text);

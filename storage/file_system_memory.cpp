@@ -108,6 +108,10 @@ std::string StateFolder() {
     return "";
 }
 
+std::string TemporaryFolder() {
+    return "/tmp";
+}
+
 InputFile::InputFile(const std::string &path) {
     const auto found = Files().find(path);
     if (found == Files().end()) return;

@@ -194,6 +194,12 @@ std::string StateFolder() {
     return "";
 }
 
+std::string TemporaryFolder() {
+    const char *folder = std::getenv("TMPDIR");
+    if (folder != nullptr && folder[0] == '/') return folder;
+    return "/tmp";
+}
+
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {

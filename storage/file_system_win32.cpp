@@ -194,6 +194,13 @@ std::string StateFolder() {
     return NameOf(std::filesystem::path(folder) / "qor");
 }
 
+std::string TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return "C:\\Windows\\Temp";
+    return NameOf(std::filesystem::path(folder));
+}
+
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {

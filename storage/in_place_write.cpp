@@ -65,7 +65,15 @@ bool ParseJournal(std::string_view bytes, Journal &journal) {
 // "" when the user has no state folder.
 std::string WriteJournal(const std::string &target, std::string_view old, std::string_view next) {
     const std::string name = JournalName(target);
-    if (name.empty()) return "";
+    if (name.empty()) throw NoJournal{};
+    // A journal that a start could not read holds the only whole content.
+    FileStamp there;
+    try {
+        there = StampOf(name);
+    } catch (const FileError &error) {
+        throw NoJournal{error, name};
+    }
+    if (there.kind != FileKind::None) throw NoJournal{{kFileAccessDenied, 0}, name, true};
     const std::string folder = FolderOf(name);
     MakeFolders(folder);
     RemoveAbandonedFiles(folder, TemporaryPrefix(name));
@@ -97,11 +105,14 @@ void WriteInPlace(const std::string &target, std::string_view bytes, const FileS
     FileInPlace file(target, now);
     const std::string old = file.ReadAll();
     std::string journal;
-    try {
-        if (journaled) journal = WriteJournal(target, old, bytes);
-    } catch (const FileError &) {
-        // Without a journal the old bytes are still written back on a failure;
-        // only a kill or a power loss during the write could cut the file then.
+    // Without a journal a kill or a power loss during the write would leave
+    // a cut file that nothing could put back: no write then.
+    if (journaled) {
+        try {
+            journal = WriteJournal(target, old, bytes);
+        } catch (const FileError &error) {
+            throw NoJournal{error, JournalName(target)};
+        }
     }
     try {
         file.WriteFromStart(bytes);
@@ -134,18 +145,25 @@ std::string RecoverInPlaceWrite(const std::string &path) {
     try {
         target = ResolveLinks(path);
         name = JournalName(target);
-        if (name.empty() || StampOf(name).kind != FileKind::Regular) return "";
+        if (name.empty() || StampOf(name).kind == FileKind::None) return "";
+    } catch (const FileError &error) {
+        // A state folder this user may not look into holds no journal of his.
+        if (error.entry == kFileAccessDenied) return "";
+        throw Failure(JournalNotReadMessage(path, FileFailureMessage(error), name));
+    }
+    try {
         // A write in place that another window makes right now is no cut one:
         // it is waited for, and the journal looked at again.
         order.emplace(path);
-        if (StampOf(name).kind != FileKind::Regular) return "";
+        if (StampOf(name).kind == FileKind::None) return "";
         std::string bytes;
         ReadRegularFile(name, bytes);
         if (!ParseJournal(bytes, journal) || journal.path != AbsolutePath(target)) return "";
         stamp = ReadRegularFile(target, now);
-    } catch (const FileError &) {
-        // Nothing to judge by now; the journal stays for a later start.
-        return "";
+    } catch (const FileError &error) {
+        // Nothing to judge by now: the file may be cut; the journal stays
+        // for the next start.
+        throw Failure(JournalNotReadMessage(path, FileFailureMessage(error), name));
     }
     if (stamp.kind == FileKind::Regular &&
         (now == journal.old ||

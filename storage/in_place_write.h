@@ -18,13 +18,24 @@ struct InPlaceDamage {
     std::string journal;
 };
 
+// A write in place that was not begun because its journal could not be made:
+// there is no state folder (journal ""), making the journal failed (error),
+// or the journal of an earlier write, which no start could put back yet, is
+// still there (inTheWay). The file is untouched.
+struct NoJournal {
+    FileError error;
+    std::string journal;
+    bool inTheWay = false;
+};
+
 // Writes bytes into the existing regular file target in place, so that its
 // old content is never lost: the old bytes are read first (and kept in a
 // journal, when journaled), the new ones written over them and past their
 // end, and the file cut to the new length last. On a failure the old bytes
 // are written back and the file cut to its old length (its blocks are still
 // there, so this needs no space) and the FileError raised; when that fails
-// too, InPlaceDamage. The file must still be the one of stamp now.
+// too, InPlaceDamage. The file must still be the one of stamp now. Journaled,
+// nothing is written without a journal: NoJournal instead.
 void WriteInPlace(const std::string &target, std::string_view bytes, const FileStamp &now,
                   bool journaled);
 
@@ -36,7 +47,9 @@ std::string JournalName(const std::string &path);
 // At the start: a write in place of the file at path that was cut short left
 // the file neither as it was nor as it was to be; its journal puts the earlier
 // content back. Returns the notice to show, "" when there was nothing to do.
-// Raises a Failure when the content cannot be put back; the journal then stays.
+// Raises a Failure when the content cannot be put back, or when the journal
+// (or the file) cannot be read to tell; the journal then stays, never
+// overwritten or removed, and the next start tries again.
 std::string RecoverInPlaceWrite(const std::string &path);
 
 }  // namespace qor

@@ -45,6 +45,16 @@ std::string SaveFile(const std::string &path, std::string_view bytes, const File
         ReplaceRegularFile(target, bytes, now, Journaling::On);  // rules 1, 3 and 4
     } catch (const InPlaceDamage &damage) {
         throw SaveFailure(FileFailureMessage(damage.error), {true, damage.journal, kept, ""});
+    } catch (const NoJournal &none) {
+        SaveOutcome outcome{false, "", kept, ""};
+        try {
+            outcome.emergency = KeepEmergencyCopy(target, bytes);
+        } catch (const FileError &error) {
+            outcome.emergencyFailure = FileFailureMessage(error);
+        }
+        throw SaveFailure(
+            NoJournalCause(path, none.journal, FileFailureMessage(none.error), none.inTheWay),
+            outcome);
     } catch (const FileError &error) {
         throw SaveFailure(FileFailureMessage(error), {false, "", kept, ""});
     }
@@ -119,16 +129,33 @@ void ReplaceRegularFile(const std::string &target, std::string_view bytes, const
     }
 }
 
-std::string KeepVersion(const std::string &target, std::string_view bytes) {
-    NewFile copy(FolderOf(target), TemporaryPrefix(target));
+namespace {
+
+// Keeps bytes in folder under stem + ".bak", "-2", "-3" ... added when that is taken.
+std::string KeepAs(const std::string &folder, const std::string &prefix, const std::string &stem,
+                   std::string_view bytes) {
+    NewFile copy(folder, prefix);
     copy.Write(bytes);
-    const std::string stem = target + "." + LocalTimeForFileName();
     for (int number = 1; number < 1000; ++number) {
         const std::string name =
             stem + (number == 1 ? std::string() : "-" + std::to_string(number)) + ".bak";
         if (copy.RenameToNew(name)) return name;
     }
     Refuse();
+}
+
+}  // namespace
+
+std::string KeepVersion(const std::string &target, std::string_view bytes) {
+    return KeepAs(FolderOf(target), TemporaryPrefix(target), target + "." + LocalTimeForFileName(),
+                  bytes);
+}
+
+std::string KeepEmergencyCopy(const std::string &target, std::string_view bytes) {
+    const std::string folder = TemporaryFolder();
+    return KeepAs(
+        folder, TemporaryPrefix(target),
+        InFolder(folder, NameOf(PathOf(target).filename()) + "." + LocalTimeForFileName()), bytes);
 }
 
 std::string KeepUnreadFile(const std::string &path, const ContentWords &words) {

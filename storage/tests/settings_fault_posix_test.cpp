@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -98,6 +99,9 @@ class SettingsFaultTest : public SettingsFileTest {
         fs::permissions(files_ / "qor.ini", static_cast<fs::perms>(0666));
         fs::permissions(state_, static_cast<fs::perms>(0777));
         fs::permissions(out_, static_cast<fs::perms>(0777));
+        // Where a save that cannot write qor.ini keeps the lists.
+        fs::create_directories(out_ / "tmp");
+        fs::permissions(out_ / "tmp", static_cast<fs::perms>(0777));
         fs::permissions(files_, static_cast<fs::perms>(scenario.lockedFolder ? 0555 : 0777));
         inode_ = fs::status(files_ / "qor.ini").type() == fs::file_type::regular
                      ? InodeOf(files_ / "qor.ini")
@@ -130,6 +134,7 @@ class SettingsFaultTest : public SettingsFileTest {
             if (fault.endOfFile) ::setenv("QOR_FAULT_EOF", "1", 1);
             if (sticky) ::setenv("QOR_FAULT_STICKY", "1", 1);
             ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+            ::setenv("TMPDIR", (out_ / "tmp").c_str(), 1);
             // The sanitizers' library wants to come first; the fault library does.
             ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
             if (!log.empty()) ::setenv("QOR_FAULT_LOG", log.c_str(), 1);
@@ -227,6 +232,15 @@ class SettingsFaultTest : public SettingsFileTest {
             }
         }
 
+        // A copy of the lists that could not be saved is whole and named.
+        for (const std::string &name : NamesIn(out_ / "tmp")) {
+            if (name.rfind(".qor.ini.tmp", 0) == 0) continue;
+            const std::string copy = ReadBytes(out_ / "tmp" / name);
+            EXPECT_TRUE(copy == after || (startFailed && copy.find("1:1:Neu") != std::string::npos))
+                << name << " is not whole";
+            EXPECT_NE(run.told.find(name), std::string::npos) << name << " was kept without a word";
+        }
+
         // The next start and close, without faults, put a cut file back and
         // leave nothing behind.
         const DriverRun next = Drive(scenario, false, false, 0, kFaults[0]);
@@ -259,8 +273,16 @@ class SettingsFaultTest : public SettingsFileTest {
         ::setenv("LD_PRELOAD", shim_.c_str(), 1);
         ::setenv("QOR_FAULT_FOLDERS", (files_.string() + ":" + state_).c_str(), 1);
         ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        ::setenv("TMPDIR", (out_ / "tmp").c_str(), 1);
         ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-        for (const auto &[name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        // An empty value takes the variable away.
+        for (const auto &[name, value] : environment) {
+            if (value.empty()) {
+                ::unsetenv(name.c_str());
+            } else {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         ::execl(driver_.c_str(), driver_.c_str(), scenario.change ? "change" : "keep",
                 static_cast<char *>(nullptr));
         ::_exit(92);
@@ -421,6 +443,105 @@ TEST_F(SettingsFaultTest, WindowsThatCloseTogetherKeepEveryCastle) {
         }
         EXPECT_EQ(NamesIn(state_), std::vector<std::string>{}) << "a journal stayed";
     }
+}
+
+// A folder that takes no new files and no usable state folder for the
+// journal: qor.ini is not written in place, it stays whole, and the close
+// says so and names the copy of the lists in the temporary folder.
+TEST_F(SettingsFaultTest, NoJournalNoWriteInPlace) {
+    const fs::path readOnly = dir_ / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, static_cast<fs::perms>(0555));
+    WriteBytes(dir_ / "a-file", "");
+    const struct {
+        const char *name;
+        std::string state;  // XDG_STATE_HOME; "" takes it away
+        std::string home;   // HOME; "" takes it away
+    } cases[] = {
+        {"state folder not writable", readOnly.string(), ""},
+        {"state folder missing and not creatable", (readOnly / "a" / "b").string(), ""},
+        {"state folder is a file", (dir_ / "a-file").string(), ""},
+        {"neither XDG_STATE_HOME nor HOME", "", ""},
+        {"both relative", "state", "home"},
+    };
+    const Scenario scenario{"no journal", true, false, true};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare(scenario);
+        const std::string told = (out_ / "told").string();
+        const pid_t child = Spawn(scenario, told, {{"XDG_STATE_HOME", c.state}, {"HOME", c.home}});
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string said = ReadBytes(told);
+        EXPECT_EQ(ReadBytes(files_ / "qor.ini"), old_) << "written in place without a journal";
+        EXPECT_NE(said.find("close failure: "), std::string::npos) << said;
+        EXPECT_NE(said.find("ohne Journal"), std::string::npos) << said;
+        const std::vector<std::string> copies = NamesIn(out_ / "tmp");
+        ASSERT_EQ(copies.size(), 1u) << said;
+        EXPECT_EQ(ReadBytes(out_ / "tmp" / copies[0]), changed_);
+        EXPECT_NE(said.find((out_ / "tmp" / copies[0]).string()), std::string::npos) << said;
+    }
+}
+
+// A write in place cut short leaves a journal; at the next start the journal
+// (or the file) cannot be read once, at every call in turn. That start says
+// the file may be incomplete and neither overwrites nor removes the journal;
+// a later start puts the old file back. qor.ini ends as the old file or the
+// old one with the change, never as the cut one.
+TEST_F(SettingsFaultTest, UnreadableJournalIsKeptForTheNextStart) {
+    const Scenario scenario{"cut write in place", true, false, true};
+    // A journal made, and the process killed before it wrote into qor.ini.
+    const long calls = CallsOf(scenario);
+    bool journalMade = false;
+    for (long at = 1; at <= calls && !journalMade; ++at) {
+        Prepare(scenario);
+        Drive(scenario, true, false, at, kFaults[5]);
+        const std::vector<std::string> names = NamesIn(state_);
+        journalMade = names.size() == 1 && names[0].rfind("journal-", 0) == 0 &&
+                      ReadBytes(files_ / "qor.ini") == old_;
+    }
+    ASSERT_TRUE(journalMade);
+    // Cut in place (the same file): its second castle gone.
+    const std::string cut = old_.substr(0, old_.find("3:4:Zweite"));
+    const fs::path kept = dir_ / "kept-state";
+    fs::remove_all(kept);
+    fs::copy(state_, kept, fs::copy_options::recursive);
+    const auto restore = [&] {
+        Prepare(scenario);
+        fs::remove_all(state_);
+        fs::copy(kept, state_, fs::copy_options::recursive);
+        if (::geteuid() == 0) {
+            for (const auto &entry : fs::recursive_directory_iterator(state_)) {
+                ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+            }
+        }
+        std::ofstream(files_ / "qor.ini", std::ios::binary | std::ios::trunc) << cut;
+    };
+    restore();
+    const std::string log = (out_ / "calls").string();
+    Drive(scenario, true, false, 0, kFaults[0], false, log);
+    const std::string logged = ReadBytes(log);
+    const long startCalls = static_cast<long>(std::count(logged.begin(), logged.end(), '\n'));
+    std::printf("fault matrix: an unreadable journal: %ld calls\n", startCalls);
+    const Fault fault{"EIO", EIO, false};
+    int warned = 0;
+    for (long at = 1; at <= startCalls; ++at) {
+        SCOPED_TRACE("EIO at call " + std::to_string(at));
+        restore();
+        const DriverRun run = Drive(scenario, true, false, at, fault);
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.told;
+        if (run.told.find("womöglich unvollständig") != std::string::npos) {
+            ++warned;
+            EXPECT_EQ(ReadBytes(files_ / "qor.ini"), cut) << run.told;
+            EXPECT_FALSE(NamesIn(state_).empty()) << "the journal went\n" << run.told;
+        }
+        const DriverRun next = Drive(scenario, false, false, 0, kFaults[0]);
+        const std::string now = ReadBytes(files_ / "qor.ini");
+        EXPECT_TRUE(now == old_ || now == changed_) << run.told << next.told << now;
+        EXPECT_EQ(NamesIn(state_), std::vector<std::string>{}) << next.told;
+    }
+    EXPECT_GT(warned, 0) << "no fault hit the journal";
 }
 
 }  // namespace
