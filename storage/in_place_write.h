@@ -4,6 +4,8 @@
 // runs, a failed write puts the old bytes back, and a write cut short (the
 // program killed, the power gone) is undone at the next start.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,22 @@ struct NoJournal {
 void WriteInPlace(const std::string &target, std::string_view bytes, const FileStamp &now,
                   bool journaled);
 
+// The pieces in which a disk writes a file: a write cut short by a power
+// loss leaves each piece old or new.
+inline constexpr std::size_t kSectorSize = 512;
+
+// A hash of each piece of kSectorSize bytes of content (the last one
+// shorter), 8 bytes each: what a journal keeps of the new content.
+std::string SectorHashes(std::string_view content);
+
+// Whether now can be what a write in place of the new content (nextSize
+// bytes, its SectorHashes nextHashes) over old, cut short by a kill or a power
+// loss, left: no longer than the longer of the two, and each piece of
+// kSectorSize bytes from old (zeros past its end, where the disk had not
+// written yet) or a whole piece of the new content (and old past its end).
+bool LooksCutBetween(std::string_view now, std::string_view old, std::uint64_t nextSize,
+                     std::string_view nextHashes);
+
 // The journal of a write in place of the file at path, in the user's state
 // folder, named after the file's absolute name (so every file has its own);
 // "" when the user has none.
@@ -46,10 +64,11 @@ std::string JournalName(const std::string &path);
 
 // At the start: a write in place of the file at path that was cut short left
 // the file neither as it was nor as it was to be; its journal puts the earlier
-// content back. Returns the notice to show, "" when there was nothing to do.
-// Raises a Failure when the content cannot be put back, or when the journal
-// (or the file) cannot be read to tell; the journal then stays, never
-// overwritten or removed, and the next start tries again.
+// content back, but only over that file and a cut content (LooksCutBetween):
+// a journal that a later whole save did not see goes without a word. Returns the notice to show, ""
+// when there was nothing to do. Raises a Failure when the content cannot be put back, or when the
+// journal (or the file) cannot be read to tell; the journal then stays, never overwritten or
+// removed, and the next start tries again.
 std::string RecoverInPlaceWrite(const std::string &path);
 
 }  // namespace qor

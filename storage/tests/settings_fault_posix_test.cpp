@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/in_place_write.h"
 #include "storage/tests/settings_file_fixture.h"
+#include "storage/whole_read.h"
 
 namespace qor {
 namespace {
@@ -85,12 +87,19 @@ class SettingsFaultTest : public SettingsFileTest {
         }
     }
 
-    // A fresh folder with the old qor.ini, an empty state folder.
-    void Prepare(const Scenario &scenario) {
+    // A fresh folder with the old qor.ini, an empty state folder. With
+    // sameFile, qor.ini stays the same file (a journal knows its number).
+    void Prepare(const Scenario &scenario, bool sameFile = false) {
         fs::permissions(dir_, static_cast<fs::perms>(0755));
         for (const fs::path &folder : {files_, fs::path(state_), out_}) {
             std::error_code ignored;
             fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+            if (sameFile && folder == files_) {
+                for (const auto &entry : fs::directory_iterator(folder)) {
+                    if (entry.path().filename() != "qor.ini") fs::remove_all(entry.path());
+                }
+                continue;
+            }
             fs::remove_all(folder);
             fs::create_directories(folder);
         }
@@ -287,6 +296,27 @@ class SettingsFaultTest : public SettingsFileTest {
                 static_cast<char *>(nullptr));
         ::_exit(92);
     }
+
+    // A journal made for a write in place of the changed lists, the process
+    // killed before it wrote into qor.ini, and qor.ini then cut in place as
+    // such a write leaves it (CutContent). Whether that worked.
+    bool MakeJournalOfACutWrite(const Scenario &scenario) {
+        const long calls = CallsOf(scenario);
+        for (long at = 1; at <= calls; ++at) {
+            Prepare(scenario);
+            Drive(scenario, true, false, at, kFaults[5]);
+            const std::vector<std::string> names = NamesIn(state_);
+            if (names.size() == 1 && names[0].rfind("journal-", 0) == 0 &&
+                ReadBytes(files_ / "qor.ini") == old_) {
+                std::ofstream(files_ / "qor.ini", std::ios::binary | std::ios::trunc)
+                    << CutContent();
+                return true;
+            }
+        }
+        return false;
+    }
+    // qor.ini cut in place (the same file): its second castle gone.
+    std::string CutContent() const { return old_.substr(0, old_.find("3:4:Zweite")); }
 
     fs::path driver_;
     fs::path shim_;
@@ -491,24 +521,13 @@ TEST_F(SettingsFaultTest, NoJournalNoWriteInPlace) {
 // old one with the change, never as the cut one.
 TEST_F(SettingsFaultTest, UnreadableJournalIsKeptForTheNextStart) {
     const Scenario scenario{"cut write in place", true, false, true};
-    // A journal made, and the process killed before it wrote into qor.ini.
-    const long calls = CallsOf(scenario);
-    bool journalMade = false;
-    for (long at = 1; at <= calls && !journalMade; ++at) {
-        Prepare(scenario);
-        Drive(scenario, true, false, at, kFaults[5]);
-        const std::vector<std::string> names = NamesIn(state_);
-        journalMade = names.size() == 1 && names[0].rfind("journal-", 0) == 0 &&
-                      ReadBytes(files_ / "qor.ini") == old_;
-    }
-    ASSERT_TRUE(journalMade);
-    // Cut in place (the same file): its second castle gone.
-    const std::string cut = old_.substr(0, old_.find("3:4:Zweite"));
+    ASSERT_TRUE(MakeJournalOfACutWrite(scenario));
+    const std::string cut = CutContent();
     const fs::path kept = dir_ / "kept-state";
     fs::remove_all(kept);
     fs::copy(state_, kept, fs::copy_options::recursive);
     const auto restore = [&] {
-        Prepare(scenario);
+        Prepare(scenario, true);
         fs::remove_all(state_);
         fs::copy(kept, state_, fs::copy_options::recursive);
         if (::geteuid() == 0) {
@@ -542,6 +561,59 @@ TEST_F(SettingsFaultTest, UnreadableJournalIsKeptForTheNextStart) {
         EXPECT_EQ(NamesIn(state_), std::vector<std::string>{}) << next.told;
     }
     EXPECT_GT(warned, 0) << "no fault hit the journal";
+}
+
+// A journal is put back only over the cut write it belongs to: after a
+// start with another state folder (which did not see the journal) saved the
+// file whole, a start with the first one leaves that save alone and the
+// journal goes, without a word. A journal of the first form, which holds no
+// more than a hash of the new content, is still put back over a cut file.
+TEST_F(SettingsFaultTest, JournalIsOnlyPutBackOverTheWriteItBelongsTo) {
+    const Scenario scenario{"cut write in place", true, false, true};
+    {
+        SCOPED_TRACE("saved whole since");
+        ASSERT_TRUE(MakeJournalOfACutWrite(scenario));
+        const fs::path otherState = dir_ / "other-state";
+        fs::remove_all(otherState);
+        fs::create_directories(otherState);
+        fs::permissions(otherState, static_cast<fs::perms>(0777));
+        const std::string told = (out_ / "told-later").string();
+        int status = -1;
+        ::waitpid(Spawn(scenario, told,
+                        {{"XDG_STATE_HOME", otherState.string()},
+                         {"QOR_DRIVER_CASTLE", "1:1:Spaeter:0:0:0"}}),
+                  &status, 0);
+        const std::string saved = ReadBytes(files_ / "qor.ini");
+        ASSERT_NE(saved.find("Spaeter"), std::string::npos) << ReadBytes(told);
+        const DriverRun next = Drive(scenario, false, false, 0, kFaults[0]);
+        EXPECT_EQ(next.told, "") << "a word about a journal that was not put back";
+        EXPECT_EQ(ReadBytes(files_ / "qor.ini"), saved) << "a later save rolled back";
+        EXPECT_EQ(NamesIn(state_), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a journal of the first form");
+        Prepare(scenario);
+        const std::string target = (files_ / "qor.ini").string();
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        const fs::path journal = JournalName(target);
+        ::unsetenv("XDG_STATE_HOME");
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(HashOf(changed_)));
+        fs::create_directories(journal.parent_path());
+        WriteBytes(journal, "qor journal 1\n" + target + "\n" + std::to_string(changed_.size()) +
+                                " " + hash + "\n" + old_);
+        if (::geteuid() == 0) {
+            for (const fs::path &path : {journal.parent_path(), journal}) {
+                ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            }
+        }
+        std::ofstream(files_ / "qor.ini", std::ios::binary | std::ios::trunc) << CutContent();
+        const DriverRun next = Drive(scenario, false, false, 0, kFaults[0]);
+        EXPECT_NE(next.told.find("war unvollständig"), std::string::npos) << next.told;
+        EXPECT_EQ(ReadBytes(files_ / "qor.ini"), old_);
+        EXPECT_EQ(NamesIn(state_), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
