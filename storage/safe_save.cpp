@@ -10,6 +10,7 @@
 
 #include "storage/safe_save.h"
 
+#include <new>
 #include <optional>
 
 #include "storage/in_place_write.h"
@@ -57,6 +58,9 @@ std::string SaveFile(const std::string &path, std::string_view bytes, const File
             outcome);
     } catch (const FileError &error) {
         throw SaveFailure(FileFailureMessage(error), {false, "", kept, ""});
+    } catch (const std::bad_alloc &) {
+        // Only the preparations take memory; the file is as it was.
+        throw SaveFailure(kOutOfMemory, {false, "", kept, ""});
     }
     return kept;
 }

@@ -165,8 +165,11 @@ std::string ClosingFailureMessage(const std::string &path, const std::string &ca
         text += Capitalized(words.what) + " " + Were(words) + " nicht gespeichert; " +
                 Quoted(path) + " ist womöglich unvollständig.";
         if (!outcome.journal.empty()) {
+            // The next start puts it back only over a file that is cut, not
+            // over one that holds the old or the new content whole.
             text += " Seine vorige Fassung liegt in " + Quoted(outcome.journal) +
-                    " und wird beim nächsten Start zurückgeschrieben.";
+                    "; ist die Datei beim nächsten Start unvollständig, wird sie dann "
+                    "zurückgeschrieben, sonst bleibt die Datei, wie sie ist.";
         }
     }
     if (!outcome.kept.empty()) {

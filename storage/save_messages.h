@@ -21,6 +21,9 @@ struct ContentWords {
 // What qor.ini holds: the castle list and the recent targets.
 inline constexpr ContentWords kListsWords{"die Listen", "sie", true};
 
+// The cause of a save that ran out of memory.
+inline constexpr const char *kOutOfMemory = "Zu wenig Arbeitsspeicher";
+
 // What the failure display shows for an exception that carries no message.
 inline constexpr const char *kUnknownFailure = "Unbekannter Fehler";
 

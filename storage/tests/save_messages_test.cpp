@@ -68,8 +68,9 @@ TEST(SaveMessages, EveryTextInFull) {
         {"close failed, file cut, journal",
          ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "/state/j", "", ""}, kListsWords),
          "E/A-Fehler 5. Die Listen wurden nicht gespeichert; „qor.ini“ ist womöglich "
-         "unvollständig. Seine vorige Fassung liegt in „/state/j“ und wird beim nächsten Start "
-         "zurückgeschrieben."},
+         "unvollständig. Seine vorige Fassung liegt in „/state/j“; ist die Datei beim nächsten "
+         "Start unvollständig, wird sie dann zurückgeschrieben, sonst bleibt die Datei, wie sie "
+         "ist."},
         {"close failed, other version and copy kept",
          ClosingFailureMessage("qor.ini", "Zu wenig Speicherplatz", {false, "", "a.bak", "b.bak"},
                                kListsWords),

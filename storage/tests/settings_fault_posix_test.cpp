@@ -362,6 +362,7 @@ TEST_F(SettingsFaultTest, DiskThatStaysBrokenLosesNothing) {
     const long calls = CallsOf(scenario);
     std::printf("fault matrix: a disk that stays broken: %ld calls\n", calls);
     const Fault fault{"EIO from here on", EIO, false};
+    int wholeButCalledCut = 0;
     for (long at = 1; at <= calls; ++at) {
         SCOPED_TRACE("calls from " + std::to_string(at) + " on fail");
         Prepare(scenario);
@@ -376,7 +377,21 @@ TEST_F(SettingsFaultTest, DiskThatStaysBrokenLosesNothing) {
         } else if (now == old_) {
             EXPECT_NE(run.told.find("failure: "), std::string::npos) << run.told;
         }
+        // A file that the message called possibly cut but that holds the old
+        // or the new lists whole stays as it is, as the message says.
+        if ((now == old_ || now == changed_) &&
+            run.told.find("womöglich unvollständig") != std::string::npos) {
+            EXPECT_NE(run.told.find("sonst bleibt die Datei, wie sie ist"), std::string::npos)
+                << run.told;
+            const DriverRun next = Drive(scenario, false, false, 0, kFaults[0]);
+            EXPECT_EQ(next.told.find("war unvollständig"), std::string::npos) << next.told;
+            EXPECT_EQ(ReadBytes(files_ / "qor.ini"), now);
+            ++wholeButCalledCut;
+        }
     }
+    // The last flush failed after the new lists were written (seen with an
+    // in-place save): such runs are part of the matrix.
+    EXPECT_GT(wholeButCalledCut, 0);
 }
 
 // Reads that end early from some call on (a file system that reports the end
