@@ -63,6 +63,7 @@ std::string FileSession::Save(const std::function<std::string()> &bytes,
         try {
             kept = SaveFile(path_, bytes(), &seen_);
         } catch (const SaveFailure &failure) {
+            keptElsewhere_ = !failure.outcome().emergency.empty();
             throw Failure(ClosingFailureMessage(path_, failure.what(), failure.outcome(), words_));
         } catch (const std::bad_alloc &) {
             // Before the file was touched: while the content was put into bytes.
@@ -81,6 +82,7 @@ std::string FileSession::SaveAfterFailedLoad(const std::function<std::string()> 
         SaveFile(path_, bytes());
     } catch (const SaveFailure &failure) {
         SaveOutcome outcome = failure.outcome();
+        keptElsewhere_ = !outcome.emergency.empty();
         outcome.copy = copy;
         throw Failure(ClosingFailureMessage(path_, failure.what(), outcome, words_));
     } catch (const std::bad_alloc &) {
@@ -89,6 +91,11 @@ std::string FileSession::SaveAfterFailedLoad(const std::function<std::string()> 
         throw Failure(ClosingFailureMessage(path_, kOutOfMemory, outcome, words_));
     }
     return copy.empty() ? std::string() : UnreadVersionKeptNotice(path_, copy, words_);
+}
+
+std::string FileSession::KeepEmergencyCopy(const std::function<std::string()> &bytes) {
+    if (keptElsewhere_) return "";
+    return qor::KeepEmergencyCopy(ResolveLinks(path_), bytes());
 }
 
 }  // namespace qor

@@ -27,7 +27,9 @@
 #include "places/recent_targets.h"
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
+#include "runtime/qt/end_signals.h"
 #include "runtime/qt/message_boxes.h"
+#include "storage/close_policy.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
@@ -281,8 +283,32 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
+    // The user's close of a window whose save fails offers a way out.
+    if (!ended_ && !qor::EndRequested() && !CloseByUser()) {
+        event->ignore();
+        return;
+    }
     EndOnce();
     QWidget::closeEvent(event);
+}
+
+bool TForm1::CloseByUser() {
+    qor::UserCloseResult result;
+    qor::RunGuarded(this, [this, &result] {
+        result = qor::SaveAtUserClose(
+            [this] { return settings_.Save(castles_->entries(), targets_->entries()); },
+            [this](const std::string &question) {
+                QStringList choices;
+                for (const char *text : qor::kFailedCloseChoiceTexts) choices << ToQString(text);
+                return static_cast<qor::FailedCloseChoice>(
+                    qor::AskChoice(this, QStringLiteral("qorSaveFailed"), ToQString(question),
+                                   choices, static_cast<int>(qor::kFailedCloseDefault),
+                                   static_cast<int>(qor::kFailedCloseEscape)));
+            });
+        if (!result.notice.empty()) qor::ShowNotice(this, ToQString(result.notice));
+    });
+    ended_ = ended_ || result.close;  // saved, or given up: nothing more to save
+    return result.close;
 }
 
 void TForm1::changeEvent(QEvent *event) {
@@ -346,7 +372,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    const std::string notice = settings_.Save(castles_->entries(), targets_->entries());
+    const std::string notice = qor::SaveAtEnd(
+        [this] { return settings_.Save(castles_->entries(), targets_->entries()); },
+        [this] { return settings_.KeepEmergencyCopy(castles_->entries(), targets_->entries()); });
     if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
 }
 

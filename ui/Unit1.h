@@ -9,10 +9,10 @@
 
 #include "calc/march.h"
 #include "calc/troops.h"
-#include "storage/settings_session.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "runtime/process_locale.h"
+#include "storage/settings_session.h"
 #include "ui/user_choice.h"
 
 class QCheckBox;
@@ -51,7 +51,9 @@ class TForm1 : public QWidget {
     void FormCreate();
     void FormDestroy();
     void SetWindowIcon();
-    void EndOnce();  // FormDestroy, once: at the window's close or the program's end
+    void EndOnce();
+    bool CloseByUser();  // the save at the user's close; whether the window may close  //
+                         // FormDestroy, once: at the window's close or the program's end
 
     // Calculation page.
     void Button2Click();  // wished arrival -> departure

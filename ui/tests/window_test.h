@@ -171,12 +171,18 @@ class WindowTest : public QObject {
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<DialogAnswerer> answerer_;
 
+    // The temporary folder the program sees (TMPDIR, TMP, TEMP), where a
+    // failed save at the program's end keeps the lists; empty at each start.
+    QString TemporaryFolder() const;
+
   private:
     [[noreturn]] static void ControlMissing(const QString &name);
 
     qor::DateTime now_ = 0;
     qor::LocaleSettings locale_;
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> temporary_;
+    QList<std::optional<QByteArray>> oldTemporary_;  // TMPDIR, TMP, TEMP before the test
     QString oldDir_;
 };
 
