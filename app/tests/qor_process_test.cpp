@@ -57,12 +57,23 @@ bool WaitUntil(const std::function<bool()> &done) {
     return true;
 }
 
+// The temporary folder that the program started in folder sees.
+fs::path TemporaryFolderOf(const fs::path &folder) {
+    return folder.string() + "-tmp";
+}
+
 class Running {
   public:
     explicit Running(const fs::path &folder) {
         pid_ = ::fork();
         if (pid_ != 0) return;
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A save that fails at the end keeps the lists in the temporary
+        // folder: one beside the test's folder, not the system's.
+        const fs::path temporary = TemporaryFolderOf(folder);
+        std::error_code ignored;
+        fs::create_directories(temporary, ignored);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, 1);
         ::dup2(quiet, 2);
@@ -130,6 +141,10 @@ class ProgramTest : public ::testing::Test {
         if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "needs /proc";
         ASSERT_FALSE(folder_.path().empty());
         dir_ = fs::canonical(folder_.path());  // as /proc names the open folder
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!dir_.empty()) fs::remove_all(TemporaryFolderOf(dir_), ignored);
     }
     std::vector<std::string> Names() const { return qor::test::NamesIn(dir_); }
     qor::test::TemporaryFolder folder_{"qor-program-"};
