@@ -45,9 +45,10 @@ std::string SaveFile(const std::string &path, std::string_view bytes, const File
     try {
         ReplaceRegularFile(target, bytes, now, Journaling::On);  // rules 1, 3 and 4
     } catch (const InPlaceDamage &damage) {
-        throw SaveFailure(FileFailureMessage(damage.error), {true, damage.journal, kept, ""});
+        throw SaveFailure(FileFailureMessage(damage.error),
+                          {true, damage.journal, kept, "", "", ""});
     } catch (const NoJournal &none) {
-        SaveOutcome outcome{false, "", kept, ""};
+        SaveOutcome outcome{false, "", kept, "", "", ""};
         try {
             outcome.emergency = KeepEmergencyCopy(target, bytes);
         } catch (const FileError &error) {
@@ -57,10 +58,10 @@ std::string SaveFile(const std::string &path, std::string_view bytes, const File
             NoJournalCause(path, none.journal, FileFailureMessage(none.error), none.inTheWay),
             outcome);
     } catch (const FileError &error) {
-        throw SaveFailure(FileFailureMessage(error), {false, "", kept, ""});
+        throw SaveFailure(FileFailureMessage(error), {false, "", kept, "", "", ""});
     } catch (const std::bad_alloc &) {
         // Only the preparations take memory; the file is as it was.
-        throw SaveFailure(kOutOfMemory, {false, "", kept, ""});
+        throw SaveFailure(kOutOfMemory, {false, "", kept, "", "", ""});
     }
     return kept;
 }

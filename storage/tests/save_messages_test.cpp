@@ -62,18 +62,19 @@ TEST(SaveMessages, EveryTextInFull) {
          "Zu wenig Speicherplatz. Die Listen wurden nicht gespeichert; „qor.ini“ ist "
          "unverändert."},
         {"close failed, file cut, no journal",
-         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "", "", ""}, kListsWords),
+         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "", "", "", "", ""}, kListsWords),
          "E/A-Fehler 5. Die Listen wurden nicht gespeichert; „qor.ini“ ist womöglich "
          "unvollständig."},
         {"close failed, file cut, journal",
-         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "/state/j", "", ""}, kListsWords),
+         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "/state/j", "", "", "", ""},
+                               kListsWords),
          "E/A-Fehler 5. Die Listen wurden nicht gespeichert; „qor.ini“ ist womöglich "
          "unvollständig. Seine vorige Fassung liegt in „/state/j“; ist die Datei beim nächsten "
          "Start unvollständig, wird sie dann zurückgeschrieben, sonst bleibt die Datei, wie sie "
          "ist."},
         {"close failed, other version and copy kept",
-         ClosingFailureMessage("qor.ini", "Zu wenig Speicherplatz", {false, "", "a.bak", "b.bak"},
-                               kListsWords),
+         ClosingFailureMessage("qor.ini", "Zu wenig Speicherplatz",
+                               {false, "", "a.bak", "b.bak", "", ""}, kListsWords),
          "Zu wenig Speicherplatz. Die Listen wurden nicht gespeichert; „qor.ini“ ist "
          "unverändert. Die Fassung des anderen Fensters oder Programms liegt in „a.bak“. Eine "
          "Kopie davon liegt in „b.bak“."},
@@ -116,7 +117,8 @@ TEST(SaveMessages, EveryTextInFull) {
          "„qor-plan.ini“ wurde seit dem Start von einem anderen Fenster oder Programm geändert. "
          "Diese Fassung liegt jetzt in „p.bak“, gespeichert wurde der Plan dieses Fensters."},
         {"one thing cut",
-         ClosingFailureMessage("qor-plan.ini", "E/A-Fehler 5", {true, "", "", ""}, kPlanWords),
+         ClosingFailureMessage("qor-plan.ini", "E/A-Fehler 5", {true, "", "", "", "", ""},
+                               kPlanWords),
          "E/A-Fehler 5. Der Plan wurde nicht gespeichert; „qor-plan.ini“ ist womöglich "
          "unvollständig."},
         {"one thing in an emergency copy",

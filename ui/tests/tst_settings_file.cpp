@@ -219,7 +219,8 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(QString(boxes[0]).remove(QLatin1Char('\n')),
                  kFailure + Q(qor::ClosingFailureMessage(kFile, "Dateizugriff verweigert", {},
                                                          qor::kListsWords) +
-                              " Sie liegen jetzt in „" + copy.toStdString() + "“."));
+                              " Sie liegen jetzt in „" +
+                              QDir::toNativeSeparators(copy).toStdString() + "“."));
     }
 
     // A window that goes without being closed saves all the same.
