@@ -68,10 +68,9 @@ March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings
     };
     switch (mode) {
         case MarchMode::ArriveAt: {
-            const DateTime now = page.Now();
-            const DateTime departure = SubtractDuration(value, travel);
-            if (IsLater(departure, now)) {
-                value = departure;
+            const std::optional<DateTime> departure = DepartureFor(value, travel, page.Now());
+            if (departure) {
+                value = *departure;
             } else {
                 tooLate();
             }
@@ -98,10 +97,7 @@ March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings
         }
     }
 
-    page.AppendReportLine("Benötigte Zeit für den Weg: " + WholeNumberText(travelTime.days) + ":" +
-                          WholeNumberText(travelTime.hours) + ":" +
-                          WholeNumberText(travelTime.minutes) + ":" +
-                          WholeNumberText(travelTime.seconds));
+    page.AppendReportLine("Benötigte Zeit für den Weg: " + TravelTimeText(travelTime));
 
     page.RecordTarget(march.target);
     return march;
@@ -118,6 +114,17 @@ void CloseReport(MarchPage &page, const MarchTimes &times, DateTime result,
 }
 
 }  // namespace
+
+std::optional<DateTime> DepartureFor(DateTime arrival, DateTime travel, DateTime now) {
+    const DateTime departure = SubtractDuration(arrival, travel);
+    if (!IsLater(departure, now)) return std::nullopt;
+    return departure;
+}
+
+std::string TravelTimeText(const TravelTime &travel) {
+    return WholeNumberText(travel.days) + ":" + WholeNumberText(travel.hours) + ":" +
+           WholeNumberText(travel.minutes) + ":" + WholeNumberText(travel.seconds);
+}
 
 MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,
                             const LocaleSettings &locale) {

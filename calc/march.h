@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/route.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 
@@ -47,6 +48,15 @@ enum class MarchOutcome {
 };
 
 inline constexpr const char *kTooLate = "Die Truppen können nicht mehr rechtzeitig ankommen!";
+
+// The departure for a wished arrival: the arrival less the travel time, when
+// that lies strictly later than now; none when the army can no longer arrive
+// in time.
+std::optional<DateTime> DepartureFor(DateTime arrival, DateTime travel, DateTime now);
+
+// A travel time as the report writes it: days, hours, minutes and seconds
+// joined by colons, without leading zeros ("0:2:39:5").
+std::string TravelTimeText(const TravelTime &travel);
 
 // Report lines 1 to 5, the value moved by the travel time and the target recorded.
 MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,

@@ -22,6 +22,12 @@ const std::array<TroopKind, kTroopCount> kTroopTable = {{
     {4.5, UpgradeClass::Foot},      // Heerführer
 }};
 
+const std::array<const char *, kTroopCount> kTroopNames = {
+    "Pikeniere",       "Schildträger",      "Schwertkämpfer",  "Berserker",          "Kundschafter",
+    "Packesel",        "berittene Kämpfer", "Ritter",          "Schwere Kavallerie", "Tribok",
+    "Belagerungsturm", "Transportschiff",   "Siedlungstruppe", "Missionar",          "Heerführer",
+};
+
 namespace {
 
 std::int32_t LevelOf(UpgradeClass upgrade, const UpgradeLevels &levels) {

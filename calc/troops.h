@@ -23,6 +23,10 @@ struct TroopKind {
 inline constexpr int kTroopCount = 15;
 extern const std::array<TroopKind, kTroopCount> kTroopTable;
 
+// The kinds' names as the captions of the window's check boxes begin, in the
+// table's order ("Pikeniere", ..., "Heerführer").
+extern const std::array<const char *, kTroopCount> kTroopNames;
+
 using TickedTroops = std::array<bool, kTroopCount>;
 
 // Minutes per field of one kind under the given levels. Fails with
