@@ -122,25 +122,25 @@ void Plan::SetTroop(std::size_t index, int troop) {
     marches_.at(index).troop = CheckedTroop(troop);
 }
 
-bool Plan::MoveLater(std::size_t index) {
+std::optional<std::size_t> Plan::MoveLater(std::size_t index) {
     for (std::size_t next = index + 1; next < marches_.size(); ++next) {
         if (SameTarget(marches_[next], marches_.at(index))) {
             std::swap(marches_[index], marches_[next]);
-            return true;
+            return next;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-bool Plan::MoveEarlier(std::size_t index) {
+std::optional<std::size_t> Plan::MoveEarlier(std::size_t index) {
     const PlanMarch &march = marches_.at(index);
     for (std::size_t before = index; before-- > 0;) {
         if (SameTarget(marches_[before], march)) {
             std::swap(marches_[index], marches_[before]);
-            return true;
+            return before;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void Plan::Assign(std::vector<PlanMarch> marches, int spacing) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ class Plan {
     void Remove(std::size_t index);
     void SetTroop(std::size_t index, int troop);
     // Moves the march one place later (or earlier) among the marches onto its
-    // target; false when it already lands last (first).
-    bool MoveLater(std::size_t index);
-    bool MoveEarlier(std::size_t index);
+    // target, returning where it is now; none when it already lands last
+    // (first).
+    std::optional<std::size_t> MoveLater(std::size_t index);
+    std::optional<std::size_t> MoveEarlier(std::size_t index);
     void Assign(std::vector<PlanMarch> marches, int spacing);
     void clear() { marches_.clear(); }
 

@@ -80,4 +80,18 @@ double ArmyPace(const TickedTroops &ticked, const UpgradeLevels &levels) {
     return pace;
 }
 
+int SlowestTroop(const TickedTroops &ticked, const UpgradeLevels &levels) {
+    int slowest = -1;
+    double pace = 0;
+    for (int row = 0; row < kTroopCount; ++row) {
+        if (!ticked[row]) continue;
+        const double reduced = ReducedPace(kTroopTable[row], levels);
+        if (slowest < 0 || reduced > pace) {
+            slowest = row;
+            pace = reduced;
+        }
+    }
+    return slowest;
+}
+
 }  // namespace qor

@@ -36,4 +36,8 @@ double ReducedPace(const TroopKind &kind, const UpgradeLevels &levels);
 // Minutes per field of the slowest ticked kind; 0 when none is ticked.
 double ArmyPace(const TickedTroops &ticked, const UpgradeLevels &levels);
 
+// The row of the slowest ticked kind (the first of equal ones), -1 when none
+// is ticked. Fails as ReducedPace does.
+int SlowestTroop(const TickedTroops &ticked, const UpgradeLevels &levels);
+
 }  // namespace qor

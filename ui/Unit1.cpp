@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
@@ -22,10 +24,13 @@
 #include <utility>
 
 #include "calc/march.h"
+#include "calc/plan.h"
 #include "calc/troops.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "runtime/datetime.h"
+#include "runtime/failure.h"
+#include "runtime/number_text.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "ui/access_aids.h"
@@ -33,6 +38,7 @@
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
 #include "ui/legible_look.h"
+#include "ui/plan_window.h"
 #include "ui/reminder_tray.h"
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
@@ -212,6 +218,26 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     paste->AddPair(ui->Edit1, ui->Edit2);
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
+    // The attack plan: Ctrl+P on both pages, and in the menus of the target
+    // fields and of the report.
+    plan_ = std::make_unique<qor::Plan>();
+    planAction_ = new QAction(QStringLiteral("Angriffsplan…"), this);
+    planAction_->setObjectName(QStringLiteral("PlanAction"));
+    planAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    planAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(planAction_);
+    connect(planAction_, &QAction::triggered, this,
+            [this] { Guarded(&TForm1::PlanActionTrigger); });
+    paste->AddMenuAction(ui->Edit3, planAction_);
+    paste->AddMenuAction(ui->Edit4, planAction_);
+    ui->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Memo1, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        QMenu *menu = ui->Memo1->createStandardContextMenu(position);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(planAction_);
+        menu->popup(ui->Memo1->viewport()->mapToGlobal(position));
+    });
     reminders_ = new ReminderTray(this, locale_, clock_);
     choices_ = new UserChoice(this);
     ConnectHandlers();
@@ -281,6 +307,7 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
+    if (planWindow_ != nullptr) planWindow_->close();
     EndOnce();
     QWidget::closeEvent(event);
 }
@@ -485,6 +512,27 @@ void TForm1::Button6Click() {
 void TForm1::Button7Click() {
     ProgramChange change(*choices_);
     targets_->assign({});
+}
+
+// ---- Attack plan -----------------------------------------------------------
+
+void TForm1::PlanActionTrigger() {
+    if (planWindow_ == nullptr) {
+        planWindow_ =
+            new PlanWindow({plan_.get(), &locale_, clock_, castles_, AskPlanFileName}, this);
+    }
+    // The slowest ticked troop under the start castle's levels, or at base
+    // pace when the levels do not read.
+    qor::TickedTroops ticked{};
+    for (int row = 0; row < qor::kTroopCount; ++row) ticked[row] = troopBoxes_[row]->isChecked();
+    int troop = qor::SlowestTroop(ticked, {});
+    try {
+        troop = qor::SlowestTroop(ticked, {qor::ReadWholeNumber(ToStdString(ui->Edit5->text())),
+                                           qor::ReadWholeNumber(ToStdString(ui->Edit12->text())),
+                                           qor::ReadWholeNumber(ToStdString(ui->Edit13->text()))});
+    } catch (const qor::Failure &) {
+    }
+    planWindow_->Open(ui->Edit3->text(), ui->Edit4->text(), troop);
 }
 
 // ---- Recent targets --------------------------------------------------------

@@ -24,6 +24,11 @@ class QRadioButton;
 class ReversedRows;
 class EntryListModel;
 class ReminderTray;
+class PlanWindow;
+class QAction;
+namespace qor {
+class Plan;
+}
 
 namespace Ui {
 class TForm1;
@@ -68,6 +73,9 @@ class TForm1 : public QWidget {
     void Button6Click();  // remove the selected target
     void Button7Click();  // clear all targets
 
+    // The attack plan's window, built when first opened.
+    void PlanActionTrigger();
+
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
     void RefreshTargetChooser();
@@ -98,4 +106,7 @@ class TForm1 : public QWidget {
     qor::LocaleSettings locale_;
     bool ended_ = false;
     qor::SettingsSession settings_;  // qor.ini, read at the start and written at the end
+    std::unique_ptr<qor::Plan> plan_;
+    QAction *planAction_ = nullptr;  // PlanAction: opens the attack plan
+    PlanWindow *planWindow_ = nullptr;
 };

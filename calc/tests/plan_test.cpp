@@ -214,8 +214,8 @@ TEST(WorkOutPlan, SpacingInAnOrderTheUserChanges) {
     EXPECT_FALSE(plan.MoveLater(2));  // lands last already
     EXPECT_FALSE(plan.MoveEarlier(0));
     EXPECT_FALSE(plan.MoveLater(3));  // alone on its target
-    EXPECT_TRUE(plan.MoveEarlier(2));
-    EXPECT_TRUE(plan.MoveEarlier(1));
+    EXPECT_EQ(plan.MoveEarlier(2), 1u);
+    EXPECT_EQ(plan.MoveEarlier(1), 0u);
     EXPECT_EQ(arrivals(),
               (std::vector<std::string>{"Führer 15.12.2021 10:00:00 ab 15.12.2021 09:15:00",
                                         "Erste 15.12.2021 10:00:02 ab 15.12.2021 09:15:02",
