@@ -195,6 +195,19 @@ std::vector<PlannedMarch> WorkOutPlan(const Plan &plan) {
     return rows;
 }
 
+std::vector<DepartureReminder> PlanReminders(const std::vector<PlannedMarch> &rows,
+                                             const Plan &plan) {
+    std::vector<DepartureReminder> reminders;
+    reminders.reserve(rows.size());
+    for (const PlannedMarch &row : rows) {
+        if (!row.fault.empty()) continue;
+        const PlanMarch &march = plan.Marches().at(row.index);
+        reminders.push_back({Coordinates(row.startX, row.startY, ":"),
+                             Coordinates(march.targetX, march.targetY, ":"), row.departure});
+    }
+    return reminders;
+}
+
 const char *PlanColumnTitle(PlanColumn column) {
     switch (column) {
         case PlanColumn::Castle:

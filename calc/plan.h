@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/march.h"
 #include "calc/route.h"
 #include "places/entry_list.h"
 #include "runtime/datetime.h"
@@ -84,6 +85,12 @@ struct PlannedMarch {
 // Every march worked out, soonest departure first (equal ones in the plan's
 // order), those that cannot be worked out last.
 std::vector<PlannedMarch> WorkOutPlan(const Plan &plan);
+
+// A reminder for every march worked out: the start castle's and the
+// target's coordinates ("x:y") and the departure. (Departures that have
+// passed are left out by the reminders themselves.)
+std::vector<DepartureReminder> PlanReminders(const std::vector<PlannedMarch> &rows,
+                                             const Plan &plan);
 
 // The table's columns, in this order.
 enum class PlanColumn { Castle, Target, Troop, Travel, Departure, Arrival, Left };

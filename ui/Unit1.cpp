@@ -239,6 +239,13 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
         menu->popup(ui->Memo1->viewport()->mapToGlobal(position));
     });
     reminders_ = new ReminderTray(this, locale_, clock_);
+    reminders_->SetPlanAction(planAction_);
+    // At a march's departure the plan says so, to a screen reader too.
+    connect(reminders_, &ReminderTray::planDeparture, this, [this](const QString &text) {
+        if (planWindow_ == nullptr) return;
+        if (!planWindow_->isVisible()) planWindow_->show();
+        planWindow_->AnnounceDeparture(text);
+    });
     choices_ = new UserChoice(this);
     ConnectHandlers();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
@@ -520,6 +527,9 @@ void TForm1::PlanActionTrigger() {
     if (planWindow_ == nullptr) {
         planWindow_ =
             new PlanWindow({plan_.get(), &locale_, clock_, castles_, AskPlanFileName}, this);
+        connect(planWindow_, &PlanWindow::planChanged, this,
+                [this] { Guarded(&TForm1::PlanChanged); });
+        connect(planWindow_, &PlanWindow::soundSwitched, reminders_, &ReminderTray::SetPlanSound);
     }
     // The slowest ticked troop under the start castle's levels, or at base
     // pace when the levels do not read.
@@ -533,6 +543,10 @@ void TForm1::PlanActionTrigger() {
     } catch (const qor::Failure &) {
     }
     planWindow_->Open(ui->Edit3->text(), ui->Edit4->text(), troop);
+}
+
+void TForm1::PlanChanged() {
+    reminders_->SetPlanReminders(qor::PlanReminders(qor::WorkOutPlan(*plan_), *plan_));
 }
 
 // ---- Recent targets --------------------------------------------------------

@@ -75,6 +75,7 @@ class TForm1 : public QWidget {
 
     // The attack plan's window, built when first opened.
     void PlanActionTrigger();
+    void PlanChanged();  // the reminders follow the plan
 
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);

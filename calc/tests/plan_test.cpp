@@ -301,6 +301,24 @@ TEST(PlanCopies, CsvWithTheLocalesListSeparator) {
     EXPECT_EQ(PlanCsv(plan, {}, now, us), "Burg|Ziel|Truppe|Laufzeit|Abmarsch|Ankunft|Noch\r\n");
 }
 
+// A reminder for each march that can be worked out, by its coordinates.
+TEST(PlanReminders, OneForEveryMarchWorkedOut) {
+    Plan plan;
+    plan.Add({"3:4:Nord:0:0:0", 0, 0, kPikeniere, At("15.12.2021 10:00:00")});
+    plan.Assign({plan.Marches()[0],
+                 {"-1:0:X:-20:0:0", 5, 6, 5, At("15.12.2021 10:00:00")},
+                 {"-1:2::0:0:0", 5, 6, 12, At("15.12.2021 10:00:00")}},
+                0);
+    const std::vector<DepartureReminder> reminders = PlanReminders(WorkOutPlan(plan), plan);
+    ASSERT_EQ(reminders.size(), 2u);
+    EXPECT_EQ(reminders[0].start, "-1:2");
+    EXPECT_EQ(reminders[0].target, "5:6");
+    EXPECT_EQ(Text(reminders[0].departure), "15.12.2021 07:17:46");
+    EXPECT_EQ(reminders[1].start, "3:4");
+    EXPECT_EQ(reminders[1].target, "0:0");
+    EXPECT_EQ(Text(reminders[1].departure), "15.12.2021 09:15:00");
+}
+
 TEST(ListSeparator, TheLocalesOwnElseDerivedFromTheDecimalSeparator) {
     LocaleSettings settings;
     EXPECT_EQ(ListSeparator(settings), ",");

@@ -25,8 +25,10 @@
 #include <QtTest>
 
 #include "calc/plan.h"
+#include "calc/reminders.h"
 #include "ui/entry_list_model.h"
 #include "ui/plan_window.h"
+#include "ui/reminder_tray.h"
 #include "ui/tests/window_test.h"
 
 using qor::test::At;
@@ -368,6 +370,52 @@ class TestPlan : public qor::test::WindowTest {
                                                 "[/coord][|]Pikeniere[|]0:1:0:22[|]15.12.2021 "
                                                 "08:59:38[|]15.12.2021 10:00:00[|]0:59:38[/*]"));
         QCOMPARE(lines.value(4), QStringLiteral("[/table]"));
+    }
+
+    // Every march of the plan is reminded of; the tray's menu shows the plan.
+    void everyMarchIsReminded() {
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        std::vector<qor::Reminder> pending = Reminders()->Pending();
+        QCOMPARE(pending.size(), 2u);
+        QCOMPARE(pending[0].start, "10:20");
+        QCOMPARE(pending[0].target, "13:14");
+        QCOMPARE(QString::fromStdString(qor::DateTimeText(pending[0].departure, German())),
+                 QStringLiteral("15.12.2021 08:59:38"));
+        QCOMPARE(pending[1].start, "10:10");
+        QCOMPARE(MenuEntries(),
+                 (QStringList{"08:59:38 Abmarsch 10:20 → 13:14", "09:15:00 Abmarsch 10:10 → 13:14",
+                              "", "Alle Erinnerungen entfernen", "", "Angriffsplan…"}));
+        QCOMPARE(Reminders()->Menu()->actions().last(), PlanAction());
+
+        SelectRow(0);
+        Click("PlanRemove");
+        pending = Reminders()->Pending();
+        QCOMPARE(pending.size(), 1u);
+        QCOMPARE(pending[0].start, "10:10");
+        // A single calculation's reminder stays when the plan changes.
+        PrepareMarch("12", "12");  // departs 09:34:33
+        ArriveAtTen();
+        Click("PlanFill");
+        answerer_->Take();
+        QCOMPARE(Reminders()->Pending().size(), 3u);
+    }
+
+    // At a march's departure the plan window says so in its status line, as
+    // an alert that a screen reader reads.
+    void departureIsAnnouncedAsAnAlert() {
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        Plan()->close();
+        // (The offscreen platform has no accessibility bridge: the alert event
+        // itself is seen through AT-SPI on a real display.)
+        SetNow("15.12.2021 08:59:38");
+        Reminders()->Check();
+        auto *status = W<QLabel>(QStringLiteral("PlanStatus"));
+        QVERIFY(Plan()->isVisible());
+        QVERIFY2(status->text().startsWith(QStringLiteral("Jetzt abmarschieren\nStart: 10:20")),
+                 qPrintable(status->text()));
+        QCOMPARE(W<QCheckBox>(QStringLiteral("PlanSound"))->isChecked(), true);
     }
 
     // Saved in either form, UTF-8; a file that cannot be written is said in German.
