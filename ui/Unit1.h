@@ -9,7 +9,7 @@
 
 #include "calc/march.h"
 #include "calc/troops.h"
-#include "places/settings_session.h"
+#include "storage/settings_session.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "runtime/process_locale.h"

@@ -51,6 +51,8 @@ class TestLayout : public qor::test::WindowTest {
   private slots:
     // ---- Initial state ------------------------------------------------------
 
+    // This table pins the window's geometry as the program has always had it:
+    // every control's place and size, text and state at the start.
     void initialControls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");  // width/height -1: not fixed

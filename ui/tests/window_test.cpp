@@ -21,9 +21,9 @@
 #include <QtTest>
 #include <utility>
 
-#include "places/settings_file.h"
 #include "runtime/process_locale.h"
 #include "runtime/tests/locale_test_support.h"
+#include "storage/settings_file.h"
 #include "ui/reminder_tray.h"
 
 namespace qor::test {
@@ -133,7 +133,7 @@ void WindowTest::UseCloser(DialogAnswerer::Closer closer) {
 }
 
 void WindowTest::cleanup() {
-    form_.reset();
+    Close();
     const QStringList unexpected = answerer_ != nullptr ? answerer_->Take() : QStringList();
     answerer_.reset();
     QDir::setCurrent(oldDir_);
@@ -161,8 +161,13 @@ void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {
     QCoreApplication::sendEvent(form_.get(), &change);
 }
 
-QByteArray WindowTest::StopAndReadFile() {
+void WindowTest::Close() {
+    if (form_ != nullptr) form_->close();
     form_.reset();
+}
+
+QByteArray WindowTest::StopAndReadFile() {
+    Close();
     QFile file(kSettingsFile);
     if (!file.open(QIODevice::ReadOnly)) return "<no file>";
     return file.readAll();

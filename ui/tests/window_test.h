@@ -117,6 +117,9 @@ class WindowTest : public QObject {
 
     // Writes the settings file (unless there is no content) and opens the window.
     void Start(std::optional<QByteArray> settings = std::nullopt);
+    // Closes the window as the program does (close(), which saves the lists),
+    // then destroys it.
+    void Close();
     // Closes the window and reads what it saved; "<no file>" without a file.
     QByteArray StopAndReadFile();
 
