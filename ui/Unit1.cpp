@@ -33,6 +33,8 @@
 #include "runtime/number_text.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "storage/plan_store.h"
+#include "storage/save_messages.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
@@ -251,6 +253,7 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
 
     Guarded(&TForm1::FormCreate);
+    Guarded(&TForm1::PlanOpen);
 }
 
 void TForm1::SetWindowIcon() {
@@ -275,6 +278,7 @@ void TForm1::EndOnce() {
     if (ended_) return;
     ended_ = true;
     Guarded(&TForm1::FormDestroy);
+    Guarded(&TForm1::PlanSave);
 }
 
 void TForm1::Guarded(void (TForm1::*handler)()) {
@@ -543,6 +547,27 @@ void TForm1::PlanActionTrigger() {
     } catch (const qor::Failure &) {
     }
     planWindow_->Open(ui->Edit3->text(), ui->Edit4->text(), troop);
+}
+
+void TForm1::PlanOpen() {
+    planStore_ = std::make_unique<qor::PlanStore>();
+    qor::OpenedPlan opened = planStore_->Open();
+    plan_->Assign(std::move(opened.marches), opened.spacing);
+    for (const std::string &notice : opened.notices) {
+        // A second window in the folder is warned once, of qor.ini; the plan
+        // of the window that closes later keeps the other's as a copy.
+        if (notice == qor::SharedFileWarning(qor::kPlanFileName)) continue;
+        QTimer::singleShot(0, this,
+                           [this, text = ToQString(notice)] { qor::ShowNotice(this, text); });
+    }
+    if (!opened.failure.empty()) throw qor::Failure(opened.failure);
+    if (!plan_->empty()) PlanChanged();
+}
+
+void TForm1::PlanSave() {
+    if (planStore_ == nullptr) return;
+    const std::string notice = planStore_->Save(*plan_);
+    if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
 }
 
 void TForm1::PlanChanged() {

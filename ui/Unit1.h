@@ -9,10 +9,10 @@
 
 #include "calc/march.h"
 #include "calc/troops.h"
-#include "storage/settings_session.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "runtime/process_locale.h"
+#include "storage/settings_session.h"
 #include "ui/user_choice.h"
 
 class QCheckBox;
@@ -28,7 +28,8 @@ class PlanWindow;
 class QAction;
 namespace qor {
 class Plan;
-}
+class PlanStore;
+}  // namespace qor
 
 namespace Ui {
 class TForm1;
@@ -76,6 +77,8 @@ class TForm1 : public QWidget {
     // The attack plan's window, built when first opened.
     void PlanActionTrigger();
     void PlanChanged();  // the reminders follow the plan
+    void PlanOpen();     // qor-plan.ini, read at the start
+    void PlanSave();     // and written at the end
 
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
@@ -108,6 +111,7 @@ class TForm1 : public QWidget {
     bool ended_ = false;
     qor::SettingsSession settings_;  // qor.ini, read at the start and written at the end
     std::unique_ptr<qor::Plan> plan_;
-    QAction *planAction_ = nullptr;  // PlanAction: opens the attack plan
+    std::unique_ptr<qor::PlanStore> planStore_;  // qor-plan.ini
+    QAction *planAction_ = nullptr;              // PlanAction: opens the attack plan
     PlanWindow *planWindow_ = nullptr;
 };

@@ -418,6 +418,54 @@ class TestPlan : public qor::test::WindowTest {
         QCOMPARE(W<QCheckBox>(QStringLiteral("PlanSound"))->isChecked(), true);
     }
 
+    // The plan lives in qor-plan.ini: written at the close, read at the next
+    // start with its reminders; qor.ini is written as without a plan.
+    void keptInItsOwnFile() {
+        Start(kCastles);
+        const QByteArray withoutPlan = StopAndReadFile();
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        W<QSpinBox>(QStringLiteral("PlanSpacing"))->setValue(1);
+        QCOMPARE(StopAndReadFile(), withoutPlan);
+        QFile file(QStringLiteral("qor-plan.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("[Plan]\r\nAbstand=1\r\n"
+                            "Marsch1=13|14|0|2021-12-15 10:00:00|10:10:Heim:0:0:0\r\n"
+                            "Marsch2=13|14|0|2021-12-15 10:00:00|10:20:Fern:0:0:0\r\n"));
+        file.close();
+
+        Start(kCastles);
+        QCOMPARE(Reminders()->Pending().size(), 2u);
+        PlanAction()->trigger();
+        QCOMPARE(W<QSpinBox>(QStringLiteral("PlanSpacing"))->value(), 1);
+        QCOMPARE(PlanRows().size(), 2);
+        QVERIFY(
+            PlanRows()[0].startsWith(QStringLiteral("Fern (10:20) | 13:14 | Pikeniere | "
+                                                    "0:1:0:22 | 15.12.2021 08:59:39")));
+    }
+
+    // A qor-plan.ini that is no plan is said at the start and left as it is.
+    void aBadPlanFileIsSaidAndKept() {
+        const QByteArray bad = "[Plan]\nAbstand=viel\n";
+        {
+            QFile file(QStringLiteral("qor-plan.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bad);
+        }
+        Start(kCastles);
+        const QStringList boxes = answerer_->Take();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(kFailure + "Die Datei \u201Eqor-plan.ini\u201C enthält "
+                                                "keinen lesbaren Angriffsplan (Zeile 2: Der "
+                                                "Abstand \u201Eviel\u201C"),
+                 qPrintable(boxes[0]));
+        StopAndReadFile();
+        QFile file(QStringLiteral("qor-plan.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bad);
+    }
+
     // Saved in either form, UTF-8; a file that cannot be written is said in German.
     void savedAsCsvOrBbCode() {
         const qor::LocaleSettings locale = German();
