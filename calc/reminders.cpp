@@ -25,14 +25,20 @@ std::optional<std::uint64_t> DepartureReminders::Keep(std::string start, std::st
     const std::int64_t departureMs = *departureOnTimeLine;
     const std::int64_t nowMs = *nowOnTimeLine;
     if (departureMs <= nowMs) return std::nullopt;
+    // The same reminder departs in the same shown second: only the kept ones
+    // of that second are looked at (the list is sorted by departure), so that
+    // the thousands of a plan are kept quickly.
+    const std::int64_t secondMs = ShownSecond(departureMs) * 1000;
+    const auto byMs = [](const Kept &kept, std::int64_t ms) { return kept.departureMs < ms; };
+    const auto from = std::lower_bound(kept_.begin(), kept_.end(), secondMs, byMs);
+    const auto to = std::lower_bound(from, kept_.end(), secondMs + 1000, byMs);
     const auto same = [&](const Kept &kept) {
-        return kept.reminder.start == start && kept.reminder.target == target &&
-               ShownSecond(kept.departureMs) == ShownSecond(departureMs);
+        return kept.reminder.start == start && kept.reminder.target == target;
     };
-    if (std::any_of(kept_.begin(), kept_.end(), same)) return std::nullopt;
+    if (std::any_of(from, to, same)) return std::nullopt;
 
     const auto after =
-        std::upper_bound(kept_.begin(), kept_.end(), departureMs,
+        std::upper_bound(from, kept_.end(), departureMs,
                          [](std::int64_t ms, const Kept &kept) { return ms < kept.departureMs; });
     const std::uint64_t id = nextId_++;
     kept_.insert(after, Kept{Reminder{id, std::move(start), std::move(target), departure},

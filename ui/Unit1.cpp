@@ -571,7 +571,12 @@ void TForm1::PlanSave() {
 }
 
 void TForm1::PlanChanged() {
-    reminders_->SetPlanReminders(qor::PlanReminders(qor::WorkOutPlan(*plan_), *plan_));
+    // The window has worked the plan out already.
+    if (planWindow_ != nullptr) {
+        reminders_->SetPlanReminders(qor::PlanReminders(planWindow_->Rows(), *plan_));
+    } else {
+        reminders_->SetPlanReminders(qor::PlanReminders(qor::WorkOutPlan(*plan_), *plan_));
+    }
 }
 
 // ---- Recent targets --------------------------------------------------------

@@ -56,6 +56,7 @@ bool PlanTableModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!ok || troop < 0 || troop >= qor::kTroopCount) return false;
     plan_.SetTroop(rows_.at(static_cast<std::size_t>(index.row())).index, troop);
     Refresh();
+    emit planEdited();
     return true;
 }
 

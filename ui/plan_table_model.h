@@ -38,6 +38,9 @@ class PlanTableModel : public QAbstractTableModel {
     int MarchOfRow(int row) const;
     int RowOfMarch(std::size_t march) const;
 
+  signals:
+    void planEdited();  // a march was changed in its cell
+
   private:
     qor::Plan &plan_;
     const qor::LocaleSettings &locale_;

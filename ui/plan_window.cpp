@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +29,7 @@
 #include "runtime/qt/message_boxes.h"
 #include "ui/entry_list_model.h"
 #include "ui/plan_table_model.h"
+#include "ui/save_file_name.h"
 
 namespace {
 
@@ -78,10 +78,9 @@ QLabel *Label(const char *text, QWidget *buddy, QWidget *parent) {
 }  // namespace
 
 QString AskPlanFileName(QWidget *parent, QString *filter) {
-    return QFileDialog::getSaveFileName(
+    return AskSaveFileName(
         parent, QStringLiteral("Plan speichern"), QStringLiteral("angriffsplan.csv"),
-        QString::fromUtf8(kPlanCsvFilter) + QStringLiteral(";;") + QString::fromUtf8(kPlanBbFilter),
-        filter);
+        {QString::fromUtf8(kPlanCsvFilter), QString::fromUtf8(kPlanBbFilter)}, filter);
 }
 
 PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
@@ -208,6 +207,7 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
         qor::RunGuarded(this, [this, seconds] { PlanSpacingChange(seconds); });
     });
     connect(sound_, &QCheckBox::toggled, this, &PlanWindow::soundSwitched);
+    connect(model_, &PlanTableModel::planEdited, this, &PlanWindow::planChanged);
 
     countdown_.setSingleShot(true);
     countdown_.setTimerType(Qt::PreciseTimer);
@@ -234,6 +234,10 @@ void PlanWindow::PlanReplaced() {
     spacing_->setValue(services_.plan->Spacing());
     spacing_->blockSignals(false);
     model_->Refresh();
+}
+
+const std::vector<qor::PlannedMarch> &PlanWindow::Rows() const {
+    return model_->Rows();
 }
 
 bool PlanWindow::SoundOn() const {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "calc/plan.h"
 #include "runtime/datetime.h"
@@ -61,6 +62,8 @@ class PlanWindow : public QWidget {
     void AnnounceDeparture(const QString &text);
 
     bool SoundOn() const;
+    // The plan worked out, as the table shows it.
+    const std::vector<qor::PlannedMarch> &Rows() const;
 
   signals:
     // The user changed the plan.

@@ -244,6 +244,10 @@ class TestPlan : public qor::test::WindowTest {
         QVERIFY(model->setData(model->index(0, 2), 14));  // Heerführer, 4.5 min/field
         QCOMPARE(PlanRows(), QStringList{"Heim (10:10) | 13:14 | Heerführer | 0:0:22:30 | "
                                          "15.12.2021 09:37:30 | 15.12.2021 10:00:00 | 1:37:30"});
+        QCOMPARE(Reminders()->Pending().size(), 1u);  // the reminder follows
+        QCOMPARE(QString::fromStdString(
+                     qor::DateTimeText(Reminders()->Pending()[0].departure, German())),
+                 QStringLiteral("15.12.2021 09:37:30"));
         Combo("PlanCastle")->setCurrentIndex(2);
         Click("PlanAdd");
         QCOMPARE(answerer_->Take(), QStringList{kFailure + "'x' ist kein gültiger Integerwert."});
