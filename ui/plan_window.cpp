@@ -1,6 +1,7 @@
 #include "ui/plan_window.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -75,7 +76,46 @@ QLabel *Label(const char *text, QWidget *buddy, QWidget *parent) {
     return label;
 }
 
+// The alert line as a screen reader meets it: an alert whose name is its text.
+class AccessibleAlert : public QAccessibleWidget {
+  public:
+    explicit AccessibleAlert(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *AlertFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("PlanAlertLabel") && object != nullptr &&
+        object->isWidgetType()) {
+        return new AccessibleAlert(static_cast<QWidget *>(object));
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+PlanAlertLabel::PlanAlertLabel(QWidget *parent) : QLabel(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(AlertFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("PlanAlert"));
+    setWordWrap(true);
+    hide();
+}
+
+void PlanAlertLabel::Tell(const QString &text) {
+    // Hidden and shown again: the screen reader is told of a showing alert.
+    hide();
+    setText(text);
+    show();
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
 
 QString AskPlanFileName(QWidget *parent, QString *filter) {
     return AskSaveFileName(
@@ -131,8 +171,11 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     table_->setItemDelegateForColumn(static_cast<int>(qor::PlanColumn::Troop),
                                      new TroopDelegate(table_));
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Columns fit the rows shown, not all of a plan of thousands.
+    table_->horizontalHeader()->setResizeContentsPrecision(0);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->installEventFilter(this);
+    table_->resizeColumnsToContents();
 
     QPushButton *earlier =
         Button("PlanEarlier", "Früher landen", "Marsch früher landen lassen", this);
@@ -150,6 +193,7 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     status_->setAccessibleName(QStringLiteral("Meldung"));
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     status_->setFocusPolicy(Qt::TabFocus);
+    alert_ = new PlanAlertLabel(this);
 
     auto *fields = new QGridLayout;
     fields->addWidget(Label("Ziel &x:", targetX_, this), 0, 0);
@@ -182,6 +226,7 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
     layout->addWidget(status_);
+    layout->addWidget(alert_);
 
     // Tab goes through the fields in reading order, then the table and the buttons.
     QWidget *order[] = {targetX_, targetY_, arrival_, fill,    troop_, spacing_,
@@ -222,6 +267,8 @@ void PlanWindow::Open(const QString &targetX, const QString &targetY, int troop)
         targetX_->setText(targetX);
         targetY_->setText(targetY);
         if (troop >= 0 && troop < qor::kTroopCount) troop_->setCurrentIndex(troop);
+        // The target came with it: the arrival is what is to be given next.
+        arrival_->setFocus(Qt::OtherFocusReason);
         show();
     }
     if (isMinimized()) showNormal();
@@ -234,6 +281,7 @@ void PlanWindow::PlanReplaced() {
     spacing_->setValue(services_.plan->Spacing());
     spacing_->blockSignals(false);
     model_->Refresh();
+    table_->resizeColumnsToContents();
 }
 
 const std::vector<qor::PlannedMarch> &PlanWindow::Rows() const {
@@ -246,8 +294,7 @@ bool PlanWindow::SoundOn() const {
 
 void PlanWindow::AnnounceDeparture(const QString &text) {
     Status(text);
-    QAccessibleEvent alert(status_, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    alert_->Tell(text);
 }
 
 void PlanWindow::Guarded(void (PlanWindow::*handler)()) {
@@ -256,6 +303,8 @@ void PlanWindow::Guarded(void (PlanWindow::*handler)()) {
 
 void PlanWindow::Status(const QString &text) {
     status_->setText(text);
+    // A label with a name of its own would not say its text.
+    status_->setAccessibleName(text.isEmpty() ? QStringLiteral("Meldung") : text);
 }
 
 // ---- Handlers --------------------------------------------------------------
@@ -377,6 +426,7 @@ void PlanWindow::PlanSpacingChange(int seconds) {
 
 void PlanWindow::Changed(int selectMarch) {
     model_->Refresh();
+    table_->resizeColumnsToContents();
     const int row =
         selectMarch >= 0 ? model_->RowOfMarch(static_cast<std::size_t>(selectMarch)) : -1;
     if (row >= 0) {

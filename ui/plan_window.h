@@ -6,6 +6,7 @@
 // spreadsheet and a forum, and a file in either form. Everything is reached
 // by Tab; the table by the arrow keys, Delete removes a march.
 
+#include <QLabel>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +21,6 @@ class EntryListModel;
 class PlanTableModel;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -41,6 +41,16 @@ struct PlanServices {
 inline constexpr const char *kPlanCsvFilter = "CSV für Tabellenprogramme (*.csv)";
 inline constexpr const char *kPlanBbFilter = "BB-Code für Foren (*.txt)";
 
+// The line that tells of a departure: a screen reader meets it as an alert
+// (its role), which it reads when the line shows.
+class PlanAlertLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit PlanAlertLabel(QWidget *parent = nullptr);
+    // Shows text anew, so that the alert is told again.
+    void Tell(const QString &text);
+};
+
 // Asks for the file's name in the system's dialog "Plan speichern".
 QString AskPlanFileName(QWidget *parent, QString *filter);
 
@@ -57,8 +67,8 @@ class PlanWindow : public QWidget {
     // Works the plan out afresh after it changed elsewhere (a file read).
     void PlanReplaced();
 
-    // Tells of a departure that has come: the status line says it, and a
-    // screen reader reads it as an alert.
+    // Tells of a departure that has come: the alert line (PlanAlert) shows
+    // it, which a screen reader reads as an alert, and the status line too.
     void AnnounceDeparture(const QString &text);
 
     bool SoundOn() const;
@@ -106,5 +116,6 @@ class PlanWindow : public QWidget {
     QTableView *table_ = nullptr;
     QCheckBox *sound_ = nullptr;
     QLabel *status_ = nullptr;
+    PlanAlertLabel *alert_ = nullptr;
     QTimer countdown_;
 };

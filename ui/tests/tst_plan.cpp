@@ -3,6 +3,7 @@
 // copied and saved.
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ class TestPlan : public qor::test::WindowTest {
         QCOMPARE(Combo("PlanTroop")->currentIndex(), 1);
         QCOMPARE(Combo("PlanTroop")->count(), 15);
         QCOMPARE(Combo("PlanTroop")->itemText(14), QStringLiteral("Heerführer"));
+        QCOMPARE(Plan()->focusWidget(), E("PlanArrival"));
 
         Set("PlanTargetX", "1");
         PlanAction()->trigger();
@@ -415,10 +417,18 @@ class TestPlan : public qor::test::WindowTest {
         // itself is seen through AT-SPI on a real display.)
         SetNow("15.12.2021 08:59:38");
         Reminders()->Check();
-        auto *status = W<QLabel>(QStringLiteral("PlanStatus"));
+        auto *alert = W<QLabel>(QStringLiteral("PlanAlert"));
         QVERIFY(Plan()->isVisible());
-        QVERIFY2(status->text().startsWith(QStringLiteral("Jetzt abmarschieren\nStart: 10:20")),
-                 qPrintable(status->text()));
+        QVERIFY(alert->isVisible());
+        QVERIFY2(alert->text().startsWith(QStringLiteral("Jetzt abmarschieren\nStart: 10:20")),
+                 qPrintable(alert->text()));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(alert);
+        QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+        QCOMPARE(accessible->text(QAccessible::Name), alert->text());
+        auto *status = W<QLabel>(QStringLiteral("PlanStatus"));
+        QCOMPARE(status->text(), alert->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name),
+                 alert->text());
         QCOMPARE(W<QCheckBox>(QStringLiteral("PlanSound"))->isChecked(), true);
     }
 
