@@ -314,6 +314,11 @@ void PlanWindow::PlanFillClick() {
     const std::int32_t y = qor::ReadWholeNumber(S(targetY_->text()));
     const qor::DateTime arrival =
         qor::ReadDateTime(S(arrival_->text()), *services_.locale, qor::YearOf(services_.clock()));
+    if (services_.castles->entries().empty()) {
+        // The target's marches stay: there is nothing to plan in their place.
+        qor::ShowNotice(this, QStringLiteral("Es sind keine Burgen eingetragen."));
+        return;
+    }
     const std::vector<std::string> left =
         services_.plan->Fill(services_.castles->entries(), x, y, troop_->currentIndex(), arrival);
     Changed();
@@ -321,9 +326,7 @@ void PlanWindow::PlanFillClick() {
     Status(QStringLiteral("%1 Märsche auf %2:%3 eingeplant")
                .arg(planned)
                .arg(Q(qor::WholeNumberText(x)), Q(qor::WholeNumberText(y))));
-    if (services_.castles->entries().empty()) {
-        qor::ShowNotice(this, QStringLiteral("Es sind keine Burgen eingetragen."));
-    } else if (!left.empty()) {
+    if (!left.empty()) {
         QString text = QStringLiteral("Nicht eingeplant:");
         for (const std::string &line : left) text += QLatin1Char('\n') + Q(line);
         qor::ShowNotice(this, text);

@@ -213,6 +213,21 @@ class TestPlan : public qor::test::WindowTest {
         QVERIFY2(rows[1].endsWith(QStringLiteral("| 0:05:00")), qPrintable(rows[1]));
     }
 
+    // Without castles "Alle Burgen" says so and keeps the target's marches.
+    void fillWithoutCastlesKeepsThePlan() {
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        const QStringList rows = PlanRows();
+        for (int i = 0; i < 3; ++i) {
+            ClickRow("ListBox1", 0);
+            Click("Button4");  // the castle deleted
+        }
+        QCOMPARE(ListRows(QStringLiteral("ListBox1")), QStringList());
+        Click("PlanFill");
+        QCOMPARE(answerer_->Take(), QStringList{kNotice + "Es sind keine Burgen eingetragen."});
+        QCOMPARE(PlanRows(), rows);
+    }
+
     void badInputIsRefusedInGerman() {
         Start(kCastles);
         PlanAction()->trigger();
