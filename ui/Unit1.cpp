@@ -267,6 +267,9 @@ void TForm1::SetWindowIcon() {
 
 TForm1::~TForm1() {
     EndOnce();
+    // The plan's window goes before the plan it shows.
+    delete planWindow_;
+    planWindow_ = nullptr;
 }
 
 // The lists are saved once: when the window is closed, when the program's
