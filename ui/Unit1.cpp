@@ -327,7 +327,10 @@ void TForm1::closeEvent(QCloseEvent *event) {
 }
 
 void TForm1::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LocaleChange) locale_ = localeSource_();
+    if (event->type() == QEvent::LocaleChange) {
+        locale_ = localeSource_();
+        if (planWindow_ != nullptr) planWindow_->PlanReplaced();  // dates in the new form
+    }
     QWidget::changeEvent(event);
 }
 

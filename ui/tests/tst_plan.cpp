@@ -27,6 +27,7 @@
 
 #include "calc/plan.h"
 #include "calc/reminders.h"
+#include "runtime/tests/locale_test_support.h"
 #include "ui/entry_list_model.h"
 #include "ui/plan_window.h"
 #include "ui/reminder_tray.h"
@@ -269,6 +270,18 @@ class TestPlan : public qor::test::WindowTest {
         Click("PlanAdd");
         QCOMPARE(answerer_->Take(), QStringList{kFailure + "'x' ist kein gültiger Integerwert."});
         QCOMPARE(PlanRows().size(), 1);
+    }
+
+    // A change of the system's locale writes the table's dates anew: the
+    // views are told that every cell changed.
+    void theTableFollowsTheLocale() {
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        QSignalSpy reset(Table()->model(), &QAbstractItemModel::modelReset);
+        ChangeLocale(qor::test_locales::UsSettings());
+        QCOMPARE(reset.count(), 1);
+        QVERIFY2(PlanRows()[0].contains(QStringLiteral("| 12/15/2021 08:59:38 AM |")),
+                 qPrintable(PlanRows()[0]));
     }
 
     // Spaced arrivals in the order the user gives: the one moved later lands last.
