@@ -286,7 +286,10 @@ void TForm1::closeEvent(QCloseEvent *event) {
 }
 
 void TForm1::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LocaleChange) locale_ = localeSource_();
+    if (event->type() == QEvent::LocaleChange) {
+        locale_ = localeSource_();
+        if (reminders_ != nullptr) reminders_->SetLocale(locale_);
+    }
     QWidget::changeEvent(event);
 }
 
