@@ -76,6 +76,7 @@ const char *const kAboutLines[] = {
 // Runs an action once, at the widget's first event of a type (before the
 // widget handles it).
 class OnFirst : public QObject {
+    Q_OBJECT
   public:
     OnFirst(QWidget *widget, QEvent::Type type, std::function<void()> action)
         : QObject(widget), type_(type), action_(std::move(action)) {
@@ -545,3 +546,5 @@ void TForm1::RecordTarget(const std::string &target) {
 void TForm1::RefreshTargetChooser() {
     SelectFirst(ui->ComboBox2);
 }
+
+#include "Unit1.moc"
