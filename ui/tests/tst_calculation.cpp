@@ -382,6 +382,11 @@ class TestCalculation : public qor::test::WindowTest {
         const auto text = [&process](const char *germanText) {
             return QString::fromStdString(qor::DateTimeText(qor::test::At(germanText), process));
         };
+        // A year of two digits would be read near today's: the process's
+        // locale must write all four for the test not to depend on the date.
+        QVERIFY2(qor::ReadDateTime(text("28.12.9998 10:00:00").toStdString(), process, 2000) ==
+                     qor::test::At("28.12.9998 10:00:00"),
+                 "the process's locale writes years of fewer than four digits");
         PrepareMarch();
         Check("RadioButton4");
         Set("Edit9", text("28.12.9998 10:00:00"));
