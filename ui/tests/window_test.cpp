@@ -141,14 +141,24 @@ void WindowTest::cleanup() {
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 
-void WindowTest::Start(std::optional<QByteArray> settings) {
+TForm1::Services WindowTest::Services() {
+    return {.clock = [this] { return now_; },
+            .localeSource = [this] { return locale_; },
+            .settingsPath = qor::kSettingsFileName};
+}
+
+void WindowTest::Create(std::optional<QByteArray> settings) {
     if (settings) {
         QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(*settings), settings->size());
     }
-    form_ = std::make_unique<TForm1>([this] { return now_; }, [this] { return locale_; });
-    form_->show();
+    form_ = std::make_unique<TForm1>(Services());
+}
+
+void WindowTest::Start(std::optional<QByteArray> settings) {
+    Create(std::move(settings));
+    if (form_ != nullptr) form_->show();
 }
 
 void WindowTest::SetNow(const char *germanText) {
