@@ -15,11 +15,12 @@ declare -A extra=(
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin imagemagick"
-    # The cross-build for Windows and its tests under Wine (test-windows.sh).
-    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
+    # The cross-build for Windows and its tests under Wine (test-windows.sh);
+    # Wine's own fonts give its boxes and menus a sans-serif face as on Windows.
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 fonts-wine googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
     # The zip and the installer for Windows, the installer tried under Wine
     # (package-windows.sh).
-    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 locales-all xvfb xauth xdotool"
+    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 fonts-wine locales-all xvfb xauth xdotool"
     # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt tools
     # of the same version, the cross compiler, and what unpacks the source.
     [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"
