@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
 # only what is missing.
-# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows|qt-windows|windows-package]...
+# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows|qt-windows|windows-package|at-time]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
@@ -24,9 +24,11 @@ declare -A extra=(
     # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt tools
     # of the same version, the cross compiler, and what unpacks the source.
     [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"
+    # A clock set to another time for one command (at-time.sh).
+    [at-time]="faketime tzdata util-linux"
 )
 # Sets that do without the native build's packages.
-declare -A alone=([windows]=1 [qt-windows]=1 [windows-package]=1)
+declare -A alone=([windows]=1 [qt-windows]=1 [windows-package]=1 [at-time]=1)
 
 wanted=()
 native=$(($# == 0))
