@@ -30,7 +30,8 @@ count() {
     awk '/^(summary|totals):/ { print $2; exit }' "$out.1"
 }
 
-# The counts up to the first paint are written: file $1, while process $2 runs.
+# Succeeds once callgrind has written the counts up to the first paint into
+# file $1; fails with 2 when process $2 ended before.
 painted() {
     [[ -s $1 ]] && return 0
     kill -0 "$2" 2>/dev/null || return 2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What several scripts share; source it from the project directory.
 
 # The build directory of a configure preset in CMakePresets.json, relative to

@@ -2,7 +2,8 @@
 # Tries the real qor.exe under wine64 on a virtual display, as a Windows user
 # with a German locale would use it:
 #  1. the window appears, with the German date form in the fields;
-#  2. a calculation by keys alone gives the worked departure in the report;
+#  2. a calculation by keys alone, for a fixed day far ahead, gives the worked
+#     departure in the report;
 #  3. closing the window writes qor.ini in Windows-1252 with CR LF, byte-exact;
 #  4. the end of the Windows session (wineboot --end-session) saves the lists.
 # Leaves a screenshot of the window in build-windows/qor-wine.png.
