@@ -76,8 +76,8 @@ ClockSetting ReadClockSetting(std::string_view fileText) {
             Trimmed(fileText.substr(0, end == std::string_view::npos ? fileText.size() : end));
         fileText.remove_prefix(end == std::string_view::npos ? fileText.size() : end + 1);
         if (line.starts_with('[')) {
-            inSection = line.ends_with(']') &&
-                        SameWord(Trimmed(line.substr(1, line.size() - 2)), "Uhr");
+            inSection =
+                line.ends_with(']') && SameWord(Trimmed(line.substr(1, line.size() - 2)), "Uhr");
             continue;
         }
         const std::size_t equals = line.find('=');

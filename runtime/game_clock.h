@@ -79,7 +79,7 @@ class GameClock {
     static GameClock OfLocalTimes(Clock clock);
 
     Instant NowInstant() const;
-    ZonedTime Now() const;         // in the game's zone
+    ZonedTime Now() const;  // in the game's zone
     DateTime LocalNow() const { return Now().local; }
     const ZoneRules &Zone() const;  // valid until the zone is set again
     std::int64_t LeadMs() const;

@@ -28,8 +28,8 @@ class Fixed final : public ZoneRules {
 struct DayRule {
     enum class Kind { MonthWeekDay, JulianNoLeap, DayOfYear } kind = Kind::MonthWeekDay;
     int monthOfYear = 0, week = 0, dayOfWeek = 0;  // MonthWeekDay, 0 Sunday
-    int day = 0;                           // JulianNoLeap (1..365), DayOfYear (0..365)
-    int secondsIntoDay = 2 * 3600;         // local time of the change
+    int day = 0;                                   // JulianNoLeap (1..365), DayOfYear (0..365)
+    int secondsIntoDay = 2 * 3600;                 // local time of the change
 
     // The day's number since the epoch in the given year.
     std::int64_t DayIn(int y) const {
@@ -116,7 +116,8 @@ class RuleReader {
     bool Number(int &value, int maxDigits) {
         const std::size_t start = pos_;
         value = 0;
-        while (pos_ < text_.size() && IsDigit(text_[pos_]) && pos_ - start < std::size_t(maxDigits)) {
+        while (pos_ < text_.size() && IsDigit(text_[pos_]) &&
+               pos_ - start < std::size_t(maxDigits)) {
             value = value * 10 + (text_[pos_] - '0');
             ++pos_;
         }
@@ -144,9 +145,9 @@ class RuleReader {
         const std::size_t start = pos_;
         if (Take('M')) {
             rule.kind = DayRule::Kind::MonthWeekDay;
-            if (!Number(rule.monthOfYear, 2) || rule.monthOfYear < 1 || rule.monthOfYear > 12 || !Take('.') ||
-                !Number(rule.week, 1) || rule.week < 1 || rule.week > 5 || !Take('.') ||
-                !Number(rule.dayOfWeek, 1) || rule.dayOfWeek > 6) {
+            if (!Number(rule.monthOfYear, 2) || rule.monthOfYear < 1 || rule.monthOfYear > 12 ||
+                !Take('.') || !Number(rule.week, 1) || rule.week < 1 || rule.week > 5 ||
+                !Take('.') || !Number(rule.dayOfWeek, 1) || rule.dayOfWeek > 6) {
                 return Fail(start);
             }
         } else if (Take('J')) {

@@ -112,7 +112,9 @@ class TForm1::Page : public qor::MarchPage {
     void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
     void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
-    qor::DateTime Now() override { return form_.clock_(); }
+    qor::DateTime Now() override { return form_.clock_.LocalNow(); }
+    const qor::ZoneRules &Zone() const override { return form_.clock_.Zone(); }
+    qor::ZonedTime ZonedNow() override { return form_.clock_.Now(); }
 
   private:
     QLineEdit *Field(qor::MarchField field) const {
@@ -145,7 +147,7 @@ static void LoadIcons() {
     Q_INIT_RESOURCE(qor);
 }
 
-TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent)
+TForm1::TForm1(qor::GameClock clock, qor::LocaleSource localeSource, QWidget *parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
       clock_(std::move(clock)),
@@ -377,11 +379,12 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
     }
     const std::string text = checked->input != nullptr ? ToStdString(checked->input->text()) : "";
     const qor::DateTime input =
-        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_()));
+        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_.LocalNow()));
     Page page(*this, resultField);
     const qor::MarchTimes times = qor::CalculateTimes(page, checked->mode, input, locale_);
     if (const auto &reminder = times.reminder) {
-        reminders_->Add(reminder->start, reminder->target, reminder->departure);
+        reminders_->Add(reminder->start, reminder->target, reminder->departure,
+                        reminder->departureAt);
     }
     // The focus goes to the answer, so that a screen reader reads it at once.
     if (times.outcome == qor::MarchOutcome::Done) resultField->setFocus(Qt::OtherFocusReason);

@@ -11,6 +11,7 @@
 #include "calc/troops.h"
 #include "places/settings_session.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 #include "runtime/process_locale.h"
 #include "ui/user_choice.h"
@@ -33,8 +34,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
   public:
     // The window reads the time from clock only: for the calculations, the
-    // year of dates typed without one, and the reminders.
-    explicit TForm1(qor::Clock clock = qor::CurrentDateTime,
+    // year of dates typed without one, and the reminders; every date-time it
+    // reads or writes is in the clock's zone.
+    explicit TForm1(qor::GameClock clock = qor::GameClock(),
                     qor::LocaleSource localeSource = qor::ProcessLocaleSettings,
                     QWidget *parent = nullptr);
     ~TForm1() override;
@@ -93,7 +95,7 @@ class TForm1 : public QWidget {
     ReversedRows *newestFirst_ = nullptr;                     // ComboBox2, newest first
     ReminderTray *reminders_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
-    qor::Clock clock_;
+    qor::GameClock clock_;
     qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
     bool ended_ = false;
