@@ -205,7 +205,7 @@ SharedZone RuleZone(std::string_view text) {
     if (!reader.Name()) return nullptr;
     rule->hasSummer = true;
     rule->summer = rule->standard + 3600;
-    if (!reader.Peek(',')) {
+    if (!reader.AtEnd() && !reader.Peek(',')) {
         if (!reader.Time(westOfGreenwich, 24)) return nullptr;
         rule->summer = -westOfGreenwich;
     }
