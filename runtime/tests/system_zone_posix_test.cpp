@@ -33,9 +33,9 @@ class ZoneVariable {
 };
 
 Instant Utc(const char *germanText) {
-    return Instant{TimeLineMilliseconds(ReadDateTime(germanText,
-                                                     test_locales::GermanDottedSettings(), 2000))
-                       .value()};
+    return Instant{
+        TimeLineMilliseconds(ReadDateTime(germanText, test_locales::GermanDottedSettings(), 2000))
+            .value()};
 }
 
 // The system's zone gives the offsets of the zone TZ names, by its name in
@@ -54,10 +54,9 @@ TEST(PosixSystemZone, FollowsTheZoneThatTzNames) {
         {"UTC", "UTC0", true},
     };
     const char *moments[] = {
-        "15.01.2099 12:00:00", "29.03.2099 00:59:59", "29.03.2099 01:00:00",
-        "25.10.2099 00:59:59", "25.10.2099 01:00:00", "08.03.2099 07:00:00",
-        "01.11.2099 06:00:00", "04.04.2099 15:59:59", "04.04.2099 16:00:00",
-        "03.10.2099 16:00:00", "15.07.2030 12:00:00",
+        "15.01.2099 12:00:00", "29.03.2099 00:59:59", "29.03.2099 01:00:00", "25.10.2099 00:59:59",
+        "25.10.2099 01:00:00", "08.03.2099 07:00:00", "01.11.2099 06:00:00", "04.04.2099 15:59:59",
+        "04.04.2099 16:00:00", "03.10.2099 16:00:00", "15.07.2030 12:00:00",
     };
     for (const auto &zone : zones) {
         const std::string file = std::string("/usr/share/zoneinfo/") + zone.tz;

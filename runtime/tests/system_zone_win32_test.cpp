@@ -13,9 +13,9 @@ namespace qor {
 namespace {
 
 Instant Utc(const char *germanText) {
-    return Instant{TimeLineMilliseconds(ReadDateTime(germanText,
-                                                     test_locales::GermanDottedSettings(), 2000))
-                       .value()};
+    return Instant{
+        TimeLineMilliseconds(ReadDateTime(germanText, test_locales::GermanDottedSettings(), 2000))
+            .value()};
 }
 
 // In January and in July the zone shows its standard and its summer offset,

@@ -14,10 +14,10 @@
 namespace {
 
 qor::Instant Utc(const char *germanText) {
-    return qor::Instant{qor::TimeLineMilliseconds(
-                            qor::ReadDateTime(germanText,
-                                              qor::test_locales::GermanDottedSettings(), 2000))
-                            .value()};
+    return qor::Instant{
+        qor::TimeLineMilliseconds(
+            qor::ReadDateTime(germanText, qor::test_locales::GermanDottedSettings(), 2000))
+            .value()};
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ class NamedZoneTest : public QObject {
         const std::vector<std::string> names = qor::KnownZoneNames();
         QVERIFY(std::is_sorted(names.begin(), names.end()));
         QVERIFY(std::adjacent_find(names.begin(), names.end()) == names.end());
-        for (const char *name : {"Europe/Berlin", "America/New_York", "Australia/Sydney",
-                                 "Asia/Tokyo"}) {
+        for (const char *name :
+             {"Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Tokyo"}) {
             QVERIFY2(std::binary_search(names.begin(), names.end(), name), name);
         }
     }
@@ -40,10 +40,14 @@ class NamedZoneTest : public QObject {
     void aNamedZoneFollowsItsRules_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("rule");
-        QTest::newRow("Europe/Berlin") << "Europe/Berlin" << "CET-1CEST,M3.5.0,M10.5.0/3";
-        QTest::newRow("America/New_York") << "America/New_York" << "EST5EDT,M3.2.0,M11.1.0";
-        QTest::newRow("Australia/Sydney") << "Australia/Sydney" << "AEST-10AEDT,M10.1.0,M4.1.0/3";
-        QTest::newRow("Asia/Tokyo") << "Asia/Tokyo" << "JST-9";
+        QTest::newRow("Europe/Berlin") << "Europe/Berlin"
+                                       << "CET-1CEST,M3.5.0,M10.5.0/3";
+        QTest::newRow("America/New_York") << "America/New_York"
+                                          << "EST5EDT,M3.2.0,M11.1.0";
+        QTest::newRow("Australia/Sydney") << "Australia/Sydney"
+                                          << "AEST-10AEDT,M10.1.0,M4.1.0/3";
+        QTest::newRow("Asia/Tokyo") << "Asia/Tokyo"
+                                    << "JST-9";
     }
     void aNamedZoneFollowsItsRules() {
         QFETCH(QString, name);
