@@ -146,6 +146,10 @@ const ZoneRules &GameClock::Zone() const {
     return *state_->zone;
 }
 
+SharedZone GameClock::SharedRules() const {
+    return state_->zone;
+}
+
 std::int64_t GameClock::LeadMs() const {
     return state_->leadMs;
 }

@@ -81,7 +81,8 @@ class GameClock {
     Instant NowInstant() const;
     ZonedTime Now() const;  // in the game's zone
     DateTime LocalNow() const { return Now().local; }
-    const ZoneRules &Zone() const;  // valid until the zone is set again
+    const ZoneRules &Zone() const;   // valid until the zone is set again
+    SharedZone SharedRules() const;  // the zone's rules, kept as long as they are held
     std::int64_t LeadMs() const;
 
     void Set(std::int64_t leadMs, SharedZone zone);

@@ -28,6 +28,7 @@
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/zone_rules.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
@@ -99,7 +100,10 @@ class OnFirst : public QObject {
 // the result goes into the result field of the group that is calculated.
 class TForm1::Page : public qor::MarchPage {
   public:
-    Page(TForm1 &form, QLineEdit *resultField) : form_(form), resultField_(resultField) {}
+    // The zone is kept for the whole calculation, also if the game's zone is
+    // set while a notice is open.
+    Page(TForm1 &form, QLineEdit *resultField)
+        : form_(form), resultField_(resultField), zone_(form.clock_.SharedRules()) {}
 
     std::string FieldText(qor::MarchField field) const override {
         return ToStdString(Field(field)->text());
@@ -112,9 +116,9 @@ class TForm1::Page : public qor::MarchPage {
     void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
     void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
-    qor::DateTime Now() override { return form_.clock_.LocalNow(); }
-    const qor::ZoneRules &Zone() const override { return form_.clock_.Zone(); }
-    qor::ZonedTime ZonedNow() override { return form_.clock_.Now(); }
+    qor::DateTime Now() override { return ZonedNow().local; }
+    const qor::ZoneRules &Zone() const override { return *zone_; }
+    qor::ZonedTime ZonedNow() override { return qor::ZonedAt(*zone_, form_.clock_.NowInstant()); }
 
   private:
     QLineEdit *Field(qor::MarchField field) const {
@@ -140,6 +144,7 @@ class TForm1::Page : public qor::MarchPage {
 
     TForm1 &form_;
     QLineEdit *resultField_;
+    qor::SharedZone zone_;
 };
 
 // The window icons, compiled into the program (outside any namespace, as Qt requires).
