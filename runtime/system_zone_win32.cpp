@@ -32,10 +32,15 @@ class SystemRules final : public ZoneRules {
         wide.QuadPart = static_cast<ULONGLONG>(fileMs) * 10'000;
         const FILETIME utcFile{wide.LowPart, wide.HighPart};
         SYSTEMTIME utc{};
+        if (!FileTimeToSystemTime(&utcFile, &utc)) return 0;
+        // The zone's rules of that year (Windows keeps a rule a year where
+        // they changed), else the zone's present rules.
+        TIME_ZONE_INFORMATION rules{};
+        const TIME_ZONE_INFORMATION *ofYear =
+            GetTimeZoneInformationForYear(utc.wYear, &zone_, &rules) ? &rules : nullptr;
         SYSTEMTIME local{};
         FILETIME localFile{};
-        if (!FileTimeToSystemTime(&utcFile, &utc) ||
-            !SystemTimeToTzSpecificLocalTimeEx(&zone_, &utc, &local) ||
+        if (!SystemTimeToTzSpecificLocalTime(ofYear, &utc, &local) ||
             !SystemTimeToFileTime(&local, &localFile)) {
             return 0;
         }

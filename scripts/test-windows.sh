@@ -58,7 +58,7 @@ while read -r exe; do
     name=$(basename "$exe" .exe)
     echo "== $name (wine64)"
     case $name in
-        runtime_qt_tests | ui_*)
+        runtime_qt_* | ui_*)
             log=$PWD/$name.log
             QT_QPA_PLATFORM=offscreen QOR_MONKEY_ACTIONS=1000 \
                 "$wine" "$exe" -o "Z:${log//\//\\},txt" >/dev/null 2>&1
