@@ -232,28 +232,49 @@ ZonedTime ZonedAt(const ZoneRules &zone, Instant instant) {
     return {FromTimeLineMilliseconds(instant.ms + offset * 1000LL), offset};
 }
 
-ZonedTime ResolveLocal(const ZoneRules &zone, DateTime local) {
-    const std::optional<std::int64_t> ms = TimeLineMilliseconds(local);
-    if (!ms) return {local, 0};
+namespace {
+
+// The offsets a local time can be read with, by how the clock shows it.
+struct Readings {
+    LocalShowing showing = LocalShowing::Once;
+    int chosen = 0;  // the offset ResolveLocal reads it with
+};
+
+Readings ReadingsOf(const ZoneRules &zone, std::int64_t localMs) {
     // No zone changes its clock twice within four days: the offsets two days
     // before and after are the only ones the local time can have.
     constexpr std::int64_t kTwoDays = 2 * kMsPerDay;
-    const int before = zone.OffsetSecondsAt(Instant{*ms - kTwoDays});
-    const int after = zone.OffsetSecondsAt(Instant{*ms + kTwoDays});
+    const int before = zone.OffsetSecondsAt(Instant{localMs - kTwoDays});
+    const int after = zone.OffsetSecondsAt(Instant{localMs + kTwoDays});
     const auto fits = [&](int offset) {
-        return zone.OffsetSecondsAt(Instant{*ms - offset * 1000LL}) == offset;
+        return zone.OffsetSecondsAt(Instant{localMs - offset * 1000LL}) == offset;
     };
     const bool beforeFits = fits(before);
     const bool afterFits = fits(after);
-    // Neither fits in a gap: the offset before the change is read.
-    int chosen = before;
-    if (beforeFits && afterFits) {
-        chosen = before > after ? before : after;  // a repeat: the first, with the larger offset
-    } else if (afterFits) {
-        chosen = after;
+    if (beforeFits && afterFits && before != after) {
+        // A repeat: the first, with the larger offset.
+        return {LocalShowing::Twice, before > after ? before : after};
     }
+    if (beforeFits) return {LocalShowing::Once, before};
+    if (afterFits) return {LocalShowing::Once, after};
+    // A gap: neither fits; the offset before the change is read.
+    return {LocalShowing::Skipped, before};
+}
+
+}  // namespace
+
+ZonedTime ResolveLocal(const ZoneRules &zone, DateTime local) {
+    const std::optional<std::int64_t> ms = TimeLineMilliseconds(local);
+    if (!ms) return {local, 0};
+    const int chosen = ReadingsOf(zone, *ms).chosen;
     const int shown = zone.OffsetSecondsAt(Instant{*ms - chosen * 1000LL});
     return {MovedBySeconds(local, shown - chosen), shown};
+}
+
+LocalShowing ShowingOf(const ZoneRules &zone, DateTime local) {
+    const std::optional<std::int64_t> ms = TimeLineMilliseconds(local);
+    if (!ms) return LocalShowing::Once;
+    return ReadingsOf(zone, *ms).showing;
 }
 
 ZonedTime AddRealDuration(const ZoneRules &zone, const ZonedTime &time, DateTime duration) {

@@ -84,6 +84,12 @@ ZonedTime ZonedAt(const ZoneRules &zone, Instant instant);
 // offset 0.
 ZonedTime ResolveLocal(const ZoneRules &zone, DateTime local);
 
+// How the clock shows a local time: once, not at all (the hour skipped when
+// the clock is put forward) or twice (the hour repeated when it is put back),
+// so that a window can say which reading ResolveLocal took.
+enum class LocalShowing { Once, Skipped, Twice };
+LocalShowing ShowingOf(const ZoneRules &zone, DateTime local);
+
 // A zoned time moved by a duration (in days, either sign) along the absolute
 // time line, as the clock then shows it. Where the zone's offset is the same
 // at both ends, the local time is AddDuration's or SubtractDuration's, bit for

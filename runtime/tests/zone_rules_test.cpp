@@ -89,6 +89,7 @@ struct ResolveCase {
     const char *local;
     const char *utc;    // the point in time read
     const char *shown;  // the local time at that point
+    LocalShowing showing = LocalShowing::Once;
 };
 
 void PrintTo(const ResolveCase &c, std::ostream *os) {
@@ -105,7 +106,11 @@ TEST_P(Resolve, ReadsEachLocalTimeByTheStatedRule) {
     EXPECT_EQ(zoned.offsetSeconds, Zone(c.zone).OffsetSecondsAt(Utc(c.utc)));
     // The point in time read shows the same local time.
     EXPECT_EQ(Text(ZonedAt(Zone(c.zone), Utc(c.utc)).local), c.shown);
+    EXPECT_EQ(ShowingOf(Zone(c.zone), Local(c.local)), c.showing);
 }
+
+constexpr LocalShowing kSkipped = LocalShowing::Skipped;
+constexpr LocalShowing kTwice = LocalShowing::Twice;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Resolve,
@@ -116,25 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ResolveCase{"berlin_last_second_before_the_gap", kBerlin, "29.03.2099 01:59:59",
                                 "29.03.2099 00:59:59", "29.03.2099 01:59:59"},
                     ResolveCase{"berlin_gap_start", kBerlin, "29.03.2099 02:00:00",
-                                "29.03.2099 01:00:00", "29.03.2099 03:00:00"},
+                                "29.03.2099 01:00:00", "29.03.2099 03:00:00", kSkipped},
                     ResolveCase{"berlin_gap", kBerlin, "29.03.2099 02:30:00", "29.03.2099 01:30:00",
-                                "29.03.2099 03:30:00"},
+                                "29.03.2099 03:30:00", kSkipped},
                     ResolveCase{"berlin_after_the_gap", kBerlin, "29.03.2099 03:00:00",
                                 "29.03.2099 01:00:00", "29.03.2099 03:00:00"},
                     ResolveCase{"berlin_repeat_start_is_the_first", kBerlin, "25.10.2099 02:00:00",
-                                "25.10.2099 00:00:00", "25.10.2099 02:00:00"},
+                                "25.10.2099 00:00:00", "25.10.2099 02:00:00", kTwice},
                     ResolveCase{"berlin_repeat_is_the_first", kBerlin, "25.10.2099 02:30:00",
-                                "25.10.2099 00:30:00", "25.10.2099 02:30:00"},
+                                "25.10.2099 00:30:00", "25.10.2099 02:30:00", kTwice},
                     ResolveCase{"berlin_after_the_repeat", kBerlin, "25.10.2099 03:00:00",
                                 "25.10.2099 02:00:00", "25.10.2099 03:00:00"},
                     ResolveCase{"new_york_gap", kNewYork, "08.03.2099 02:30:00",
-                                "08.03.2099 07:30:00", "08.03.2099 03:30:00"},
+                                "08.03.2099 07:30:00", "08.03.2099 03:30:00", kSkipped},
                     ResolveCase{"new_york_repeat", kNewYork, "01.11.2099 01:30:00",
-                                "01.11.2099 05:30:00", "01.11.2099 01:30:00"},
+                                "01.11.2099 05:30:00", "01.11.2099 01:30:00", kTwice},
                     ResolveCase{"sydney_gap_in_october", kSydney, "04.10.2099 02:30:00",
-                                "03.10.2099 16:30:00", "04.10.2099 03:30:00"},
+                                "03.10.2099 16:30:00", "04.10.2099 03:30:00", kSkipped},
                     ResolveCase{"sydney_repeat_in_april", kSydney, "05.04.2099 02:30:00",
-                                "04.04.2099 15:30:00", "05.04.2099 02:30:00"},
+                                "04.04.2099 15:30:00", "05.04.2099 02:30:00", kTwice},
                     ResolveCase{"sydney_summer_at_new_year", kSydney, "01.01.2100 00:30:00",
                                 "31.12.2099 13:30:00", "01.01.2100 00:30:00"},
                     ResolveCase{"tokyo", kTokyo, "29.03.2099 02:30:00", "28.03.2099 17:30:00",
