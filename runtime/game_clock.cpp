@@ -134,6 +134,10 @@ GameClock GameClock::OfLocalTimes(Clock clock) {
         0, FixedZone(0));
 }
 
+GameClock::operator bool() const {
+    return state_->computer && state_->zone != nullptr;
+}
+
 Instant GameClock::NowInstant() const {
     return Instant{state_->computer().ms + state_->leadMs};
 }

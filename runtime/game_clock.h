@@ -78,6 +78,10 @@ class GameClock {
     // for callers that set the local time directly, as tests do.
     static GameClock OfLocalTimes(Clock clock);
 
+    // Whether the clock can be read: false for one made without the
+    // computer's clock or without a zone.
+    explicit operator bool() const;
+
     Instant NowInstant() const;
     ZonedTime Now() const;  // in the game's zone
     DateTime LocalNow() const { return Now().local; }

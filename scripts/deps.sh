@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
 # only what is missing.
-# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows|qt-windows|windows-package]...
+# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|format|windows|qt-windows|windows-package]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
@@ -15,6 +15,8 @@ declare -A extra=(
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin imagemagick"
+    # The formatting check of every C++ file (format-check.sh).
+    [format]="clang-format"
     # The cross-build for Windows and its tests under Wine (test-windows.sh).
     [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
     # The zip and the installer for Windows, the installer tried under Wine
@@ -25,7 +27,7 @@ declare -A extra=(
     [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"
 )
 # Sets that do without the native build's packages.
-declare -A alone=([windows]=1 [qt-windows]=1 [windows-package]=1)
+declare -A alone=([format]=1 [windows]=1 [qt-windows]=1 [windows-package]=1)
 
 wanted=()
 native=$(($# == 0))

@@ -23,10 +23,14 @@ class QWidget;
 class ReminderTray : public QObject {
     Q_OBJECT
   public:
-    // Lives as a child of window; locale is read at each text written, clock
-    // at each look. The reminders wait on the clock's absolute time line.
-    ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::GameClock clock);
+    // Lives as a child of window; its texts are written in locale until
+    // SetLocale gives others; clock is read at each look. The reminders wait
+    // on the clock's absolute time line.
+    ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::GameClock clock);
     ~ReminderTray() override;
+
+    // The locale settings of the texts from now on, the menu's at once.
+    void SetLocale(qor::LocaleSettings locale);
 
     // A reminder of a departure after now; the same start, target and departure
     // once. departureAt is the departure's point in time; without it, the local
@@ -62,7 +66,7 @@ class ReminderTray : public QObject {
     void Guarded(const std::function<void()> &action);
 
     QWidget *window_;
-    const qor::LocaleSettings &locale_;
+    qor::LocaleSettings locale_;
     qor::GameClock clock_;
     qor::DepartureReminders reminders_;
     QTimer timer_;
