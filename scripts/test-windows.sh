@@ -55,7 +55,7 @@ while read -r exe; do
     echo "== $name (wine64)"
     status=0
     case $name in
-        runtime_qt_tests | ui_*)
+        runtime_qt_* | ui_*)
             log=$run/$name.log
             (cd "$run" && QT_QPA_PLATFORM=offscreen QOR_MONKEY_ACTIONS=1000 \
                 "$wine" "$exe" -o "Z:${log//\//\\},txt" >/dev/null 2>&1) || status=$?

@@ -29,6 +29,7 @@
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/zone_rules.h"
 #include "storage/settings_session.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
@@ -111,7 +112,10 @@ struct TForm1::TimingOption {
 // the result goes into the result field of the group that is calculated.
 class TForm1::Page : public qor::MarchPage {
   public:
-    Page(TForm1 &form, QLineEdit *resultField) : form_(form), resultField_(resultField) {}
+    // The zone is kept for the whole calculation, also if the game's zone is
+    // set while a notice is open.
+    Page(TForm1 &form, QLineEdit *resultField)
+        : form_(form), resultField_(resultField), zone_(form.clock_.SharedRules()) {}
 
     std::string FieldText(qor::MarchField field) const override {
         return ToStdString(Field(field)->text());
@@ -124,7 +128,9 @@ class TForm1::Page : public qor::MarchPage {
     void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
     void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
-    qor::DateTime Now() override { return form_.clock_(); }
+    qor::DateTime Now() override { return ZonedNow().local; }
+    const qor::ZoneRules &Zone() const override { return *zone_; }
+    qor::ZonedTime ZonedNow() override { return qor::ZonedAt(*zone_, form_.clock_.NowInstant()); }
 
   private:
     QLineEdit *Field(qor::MarchField field) const {
@@ -150,6 +156,7 @@ class TForm1::Page : public qor::MarchPage {
 
     TForm1 &form_;
     QLineEdit *resultField_;
+    qor::SharedZone zone_;
 };
 
 // The window icons, compiled into the program (outside any namespace, as Qt requires).
@@ -173,7 +180,7 @@ Function Required(Function function, const char *what) {
 }  // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : TForm1(Services{.clock = qor::CurrentDateTime,
+    : TForm1(Services{.clock = qor::GameClock(),
                       .localeSource = qor::ProcessLocaleSettings,
                       .settingsPath = qor::kSettingsFileName},
              parent) {}
@@ -410,11 +417,12 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
     }
     const std::string text = checked->input != nullptr ? ToStdString(checked->input->text()) : "";
     const qor::DateTime input =
-        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_()));
+        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_.LocalNow()));
     Page page(*this, resultField);
     const qor::MarchTimes times = qor::CalculateTimes(page, checked->mode, input, locale_);
     if (const auto &reminder = times.reminder) {
-        reminders_->Add(reminder->start, reminder->target, reminder->departure);
+        reminders_->Add(reminder->start, reminder->target, reminder->departure,
+                        reminder->departureAt);
     }
     // The focus goes to the answer, so that a screen reader reads it at once.
     if (times.outcome == qor::MarchOutcome::Done) resultField->setFocus(Qt::OtherFocusReason);

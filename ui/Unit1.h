@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 #include "runtime/process_locale.h"
 
@@ -34,11 +35,12 @@ class TForm1 : public QWidget {
   public:
     // What the window reads from outside itself. It reads the time from clock
     // only: for the calculations, the year of dates typed without one, and
-    // the reminders; the locale settings from localeSource, at the start and
+    // the reminders, and every date-time it reads or writes is in the clock's
+    // zone; the locale settings from localeSource, at the start and
     // whenever the system's change; the castles and targets from the file at
     // settingsPath at the start, and writes them there at the end.
     struct Services {
-        qor::Clock clock;
+        qor::GameClock clock;
         qor::LocaleSource localeSource;
         std::string settingsPath;
     };
@@ -99,7 +101,7 @@ class TForm1 : public QWidget {
     ReversedRows *newestFirst_ = nullptr;  // ComboBox2, newest first
     ReminderTray *reminders_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
-    qor::Clock clock_;
+    qor::GameClock clock_;
     qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
     bool ended_ = false;

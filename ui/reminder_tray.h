@@ -13,6 +13,7 @@
 
 #include "calc/reminders.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 
 class QMenu;
@@ -23,14 +24,19 @@ class ReminderTray : public QObject {
     Q_OBJECT
   public:
     // Lives as a child of window; its texts are written in locale until
-    // SetLocale gives others; clock is read at each look.
-    ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::Clock clock);
+    // SetLocale gives others; clock is read at each look. The reminders wait
+    // on the clock's absolute time line.
+    ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::GameClock clock);
     ~ReminderTray() override;
 
     // The locale settings of the texts from now on, the menu's at once.
     void SetLocale(qor::LocaleSettings locale);
 
-    // A reminder of a departure after now; the same start, target and departure once.
+    // A reminder of a departure after now; the same start, target and departure
+    // once. departureAt is the departure's point in time; without it, the local
+    // time is read in the clock's zone (qor::ResolveLocal).
+    void Add(const std::string &start, const std::string &target, qor::DateTime departure,
+             qor::Instant departureAt);
     void Add(const std::string &start, const std::string &target, qor::DateTime departure);
 
     // Gives the notices that are due and looks again at the next deadline,
@@ -61,7 +67,7 @@ class ReminderTray : public QObject {
 
     QWidget *window_;
     qor::LocaleSettings locale_;
-    qor::Clock clock_;
+    qor::GameClock clock_;
     qor::DepartureReminders reminders_;
     QTimer timer_;
     QTimer hideTimer_;  // keeps the icon while its last message is shown

@@ -415,7 +415,7 @@ class TestCalculation : public qor::test::WindowTest {
         if (clock) {
             services.localeSource = nullptr;
         } else {
-            services.clock = nullptr;
+            services.clock = qor::GameClock(nullptr, 0, nullptr);
         }
         QString refused;
         try {

@@ -117,7 +117,10 @@ void DialogAnswerer::Answer() {
 // ---- WindowTest -------------------------------------------------------------
 
 void WindowTest::init() {
-    now_ = At(kStartTime);
+    // The window's clock has no lead and shows UTC, a zone without changes,
+    // until a test gives it another: it never reads the process's zone.
+    clock_ = qor::GameClock([this] { return now_; }, 0, qor::FixedZone(0));
+    SetNow(kStartTime);
     locale_ = German();
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -142,7 +145,7 @@ void WindowTest::cleanup() {
 }
 
 TForm1::Services WindowTest::Services() {
-    return {.clock = [this] { return now_; },
+    return {.clock = clock_,
             .localeSource = [this] { return locale_; },
             .settingsPath = qor::kSettingsFileName};
 }
@@ -162,7 +165,17 @@ void WindowTest::Start(std::optional<QByteArray> settings) {
 }
 
 void WindowTest::SetNow(const char *germanText) {
-    now_ = At(germanText);
+    // The computer's clock as the game's clock without its lead shows it.
+    const qor::ZonedTime local = qor::ResolveLocal(clock_.Zone(), At(germanText));
+    now_ = qor::Instant{qor::InstantOf(local).value().ms - clock_.LeadMs()};
+}
+
+void WindowTest::SetNowAt(qor::Instant computerClock) {
+    now_ = computerClock;
+}
+
+void WindowTest::SetGameClock(std::int64_t leadMs, qor::SharedZone zone) {
+    clock_.Set(leadMs, std::move(zone));
 }
 
 void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {
