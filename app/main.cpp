@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <cstdio>
 #include <memory>
 
+#include "places/settings_file.h"
 #include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
 #include "ui/Unit1.h"
@@ -24,6 +27,14 @@ int main(int argc, char *argv[]) {
     // targets are saved.
     qor::CloseWindowsOnEndSignals();
     TForm1 form1;
+    // When the display goes away, the window saves its lists as at its close
+    // (without hiding: nothing may touch the dead display).
+    const qor::DisplayLossWatch displayLoss(
+        [&form1] {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(&form1, &close);
+        },
+        QDir::current().absoluteFilePath(QString::fromUtf8(qor::kSettingsFileName)));
     form1.show();
     return application->exec();
 }

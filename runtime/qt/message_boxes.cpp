@@ -61,8 +61,14 @@ QString FitRuns(const QString &text, const QFontMetrics &metrics, int width) {
     return fitted + run;
 }
 
+BoxSink boxSink = nullptr;
+
 void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
              const QString &text) {
+    if (boxSink != nullptr) {
+        boxSink(icon == QMessageBox::Critical ? BoxKind::Failure : BoxKind::Notice, text);
+        return;
+    }
     CentredBox box(parent);
     box.setObjectName(objectName);
     box.setWindowTitle(ApplicationTitle());
@@ -129,6 +135,10 @@ QString BoxText(const QString &text) {
 QString FailureDisplayText(const QString &message) {
     if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
     return message;
+}
+
+void SendBoxesTo(BoxSink sink) {
+    boxSink = sink;
 }
 
 void ShowNotice(QWidget *parent, const QString &text) {
