@@ -7,9 +7,12 @@
 #include "places/settings_file.h"
 #include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
+#include "runtime/running_mark.h"
 #include "ui/Unit1.h"
 
 int main(int argc, char *argv[]) {
+    // The Windows installer and uninstaller wait while the program runs.
+    const qor::RunningMark running;
     if (!qor::DisplayFound(argc, argv)) {
         std::fprintf(stderr, "%s\n", qor::kNoDisplayMessage);
         return 1;
