@@ -82,7 +82,7 @@ Function ${un}QorClosed
             ${EndIf}
         ${EndIf}
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-            "qor läuft noch (oder $INSTDIR\qor.exe ist in Gebrauch).$\r$\n$\r$\nBitte qor schließen und dann „Wiederholen“ wählen. „Abbrechen“ beendet die $R0, ohne etwas zu ändern." \
+            "qor läuft noch (oder qor.exe ist in Gebrauch).$\r$\n$\r$\nBitte qor schließen und dann „Wiederholen“ wählen. „Abbrechen“ beendet die $R0, ohne etwas zu ändern." \
             /SD IDCANCEL IDRETRY retry
         DetailPrint "qor läuft noch: die $R0 wurde abgebrochen, nichts wurde geändert."
         SetErrorLevel 2
