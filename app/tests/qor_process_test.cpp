@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/tests/temporary_folder.h"
@@ -273,12 +274,23 @@ class VirtualDisplay {
 // The program on a display, with its standard error in a file.
 class OnDisplay {
   public:
-    OnDisplay(const fs::path &folder, const std::string &display, const fs::path &errors) {
+    // The environment's variables as given (an empty value unsets one);
+    // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset unless given.
+    OnDisplay(const fs::path &folder,
+              const std::vector<std::pair<std::string, std::string>> &environment,
+              const fs::path &errors) {
         pid_ = ::fork();
         if (pid_ != 0) return;
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            ::unsetenv(name);
+        }
+        for (const auto &[name, value] : environment) {
+            if (value.empty()) {
+                ::unsetenv(name.c_str());
+            } else {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         const int quiet = ::open("/dev/null", O_WRONLY);
         const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(quiet, 1);
@@ -381,7 +393,7 @@ TEST_P(DisplayLossTest, ListsAreSavedAndTheProgramSaysSo) {
 
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    OnDisplay qor(dir_, display.name(), errors);
+    OnDisplay qor(dir_, {{"DISPLAY", display.name()}}, errors);
     const std::string window = "search --sync --onlyvisible --pid " + std::to_string(qor.pid());
     ASSERT_TRUE(XDoTool(display.name(), window + " --name '^qor ' windowfocus --sync"))
         << ReadBytes(errors);
@@ -438,5 +450,69 @@ INSTANTIATE_TEST_SUITE_P(, DisplayLossTest,
                              }
                              return name;
                          });
+
+// The Wayland compositor goes away (weston without a screen of its own):
+// the window saves as at its close. The file is written with line feeds
+// only; the save writes CR LF, which shows that it ran.
+TEST_F(ProgramTest, ListsAreSavedWhenTheWaylandCompositorGoes) {
+    const fs::path plugin =
+        "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so";
+    if (!OnPath("weston") || !fs::exists(plugin)) {
+        GTEST_SKIP() << "needs weston and Qt's Wayland platform (qt6-wayland)";
+    }
+    WriteBytes(dir_ / "qor.ini", "[Burgen]\n01=10:10:Heimat:2:1:0\n\n[Recent]\n01=512:390\n");
+    const qor::test::TemporaryFolder aside{"qor-wayland-"};
+    const fs::path runtime = aside.path() / "run";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path errors = aside.path() / "stderr";
+
+    const pid_t weston = ::fork();
+    if (weston == 0) {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execlp("weston", "weston", "--backend=headless-backend.so", "--socket=wayland-qor",
+                 "--idle-time=0", static_cast<char *>(nullptr));
+        ::_exit(121);
+    }
+    ASSERT_GT(weston, 0);
+    const auto endWeston = [weston] {
+        ::kill(weston, SIGKILL);
+        ::waitpid(weston, nullptr, 0);
+    };
+    if (!WaitUntil([&] { return fs::exists(runtime / "wayland-qor"); })) {
+        endWeston();
+        FAIL() << "weston did not start";
+    }
+    OnDisplay qor(dir_,
+                  {{"WAYLAND_DISPLAY", "wayland-qor"},
+                   {"QT_QPA_PLATFORM", "wayland"},
+                   {"XDG_RUNTIME_DIR", runtime.string()}},
+                  errors);
+    const bool started = WaitUntil([&] {
+        std::error_code error;
+        for (const auto &fd :
+             fs::directory_iterator("/proc/" + std::to_string(qor.pid()) + "/fd", error)) {
+            std::error_code ignored;
+            if (fs::read_symlink(fd.path(), ignored) == dir_) return true;
+        }
+        return qor.Ended();
+    });
+    std::this_thread::sleep_for(500ms);  // the window shows
+    endWeston();
+    ASSERT_TRUE(started && !qor.Ended()) << ReadBytes(errors);
+    ASSERT_TRUE(WaitUntil([&] { return qor.Ended(); })) << "the program hangs";
+    EXPECT_TRUE(WIFEXITED(qor.status()) && WEXITSTATUS(qor.status()) == 1) << qor.status();
+    const std::string said = ReadBytes(errors);
+    EXPECT_NE(said.find("qor: Die Verbindung zur Anzeige ist abgebrochen; die Listen wurden in „" +
+                        (dir_ / "qor.ini").string() + "“ gespeichert.\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Wayland"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes(dir_ / "qor.ini"),
+              "[Burgen]\r\n01=10:10:Heimat:2:1:0\r\n\r\n[Recent]\r\n01=512:390\r\n");
+}
 
 }  // namespace
