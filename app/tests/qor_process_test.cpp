@@ -366,7 +366,10 @@ std::vector<std::string> WindowsTitled(const std::string &display, pid_t pid,
 // The program's boxes are titled with its file name.
 const std::string kBoxTitle = "qor";
 
-enum class AtTheLoss { BoxOpen, BoxClosed, FileTurnedFolder };
+// What happens before the display goes: the notice stays open; it is closed;
+// qor.ini turns into a folder, so the save fails; the same, and an end signal
+// closes the window, whose save shows its failure in a box.
+enum class AtTheLoss { BoxOpen, BoxClosed, FileTurnedFolder, ClosedFailureShown };
 
 struct DisplayLossCase {
     const char *name;
@@ -405,15 +408,23 @@ TEST_P(DisplayLossTest, ListsAreSavedAndTheProgramSaysSo) {
         boxes = WindowsTitled(display.name(), qor.pid(), kBoxTitle);
         return !boxes.empty();
     })) << "no notice came";
-    if (row.atTheLoss == AtTheLoss::BoxClosed) {
+    if (row.atTheLoss == AtTheLoss::BoxClosed || row.atTheLoss == AtTheLoss::ClosedFailureShown) {
         ASSERT_TRUE(XDoTool(display.name(), "windowfocus --sync " + boxes[0] + " key Return"));
         ASSERT_TRUE(WaitUntil([&] {
             return WindowsTitled(display.name(), qor.pid(), kBoxTitle).empty();
         })) << "the notice stays";
     }
-    if (row.atTheLoss == AtTheLoss::FileTurnedFolder) {
+    const bool saveFails = row.atTheLoss == AtTheLoss::FileTurnedFolder ||
+                           row.atTheLoss == AtTheLoss::ClosedFailureShown;
+    if (saveFails) {
         fs::remove(dir_ / "qor.ini");
         fs::create_directory(dir_ / "qor.ini");
+    }
+    if (row.atTheLoss == AtTheLoss::ClosedFailureShown) {
+        ::kill(qor.pid(), SIGTERM);
+        ASSERT_TRUE(WaitUntil([&] {
+            return !WindowsTitled(display.name(), qor.pid(), kBoxTitle).empty();
+        })) << "the failure of the save at the close shows no box";
     }
 
     display.Kill();
@@ -422,9 +433,13 @@ TEST_P(DisplayLossTest, ListsAreSavedAndTheProgramSaysSo) {
     const std::string said = ReadBytes(errors);
     EXPECT_EQ(said.find("X11"), std::string::npos) << said;
     const std::string lost = "qor: Die Verbindung zur Anzeige ist abgebrochen";
-    if (row.atTheLoss == AtTheLoss::FileTurnedFolder) {
-        EXPECT_NE(said.find(lost + ". "), std::string::npos) << said;
+    if (saveFails) {
+        const std::string how = row.atTheLoss == AtTheLoss::FileTurnedFolder
+                                    ? lost + ". "
+                                    : lost + ", als das Fenster schon geschlossen wurde.\nqor: ";
+        EXPECT_NE(said.find(how), std::string::npos) << said;
         EXPECT_NE(said.find("nicht gespeichert"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Listen wurden in"), std::string::npos) << said;
         EXPECT_TRUE(fs::is_directory(dir_ / "qor.ini"));
     } else {
         EXPECT_NE(said.find(lost + "; die Listen wurden in „" + (dir_ / "qor.ini").string() +
@@ -441,6 +456,8 @@ TEST_P(DisplayLossTest, ListsAreSavedAndTheProgramSaysSo) {
 INSTANTIATE_TEST_SUITE_P(, DisplayLossTest,
                          ::testing::Values(DisplayLossCase{"a notice open", AtTheLoss::BoxOpen},
                                            DisplayLossCase{"no box open", AtTheLoss::BoxClosed},
+                                           DisplayLossCase{"the close's failure shown",
+                                                           AtTheLoss::ClosedFailureShown},
                                            DisplayLossCase{"the file turned into a folder",
                                                            AtTheLoss::FileTurnedFolder}),
                          [](const auto &info) {

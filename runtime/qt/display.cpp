@@ -138,6 +138,14 @@ std::string DisplayLostMessage(const QString &fileName, const QStringList &failu
     return text;
 }
 
+std::string DisplayLostAfterCloseMessage(const QString &boxOnScreen) {
+    std::string text =
+        "qor: Die Verbindung zur Anzeige ist abgebrochen, als das Fenster schon geschlossen "
+        "wurde.\n";
+    if (!boxOnScreen.isEmpty()) text += "qor: " + boxOnScreen.toStdString() + "\n";
+    return text;
+}
+
 namespace {
 
 // The watch of the running window (one at a time).
@@ -164,10 +172,16 @@ bool OnGuiThread() {
 }
 
 [[noreturn]] void SaveAndEnd() {
+    const QString shown = BoxOnScreen();
+    const int savesBefore = SavesBegun();
     SendBoxesTo(CollectBox);
     lossWatch->save();
+    // No save now: the window had saved at its close, and the box on the
+    // screen is what came of it.
     const std::string message =
-        DisplayLostMessage(lossWatch->fileName, lossWatch->failures, lossWatch->notices);
+        SavesBegun() != savesBefore
+            ? DisplayLostMessage(lossWatch->fileName, lossWatch->failures, lossWatch->notices)
+            : DisplayLostAfterCloseMessage(shown);
     std::fputs(message.c_str(), stderr);
     std::fflush(stderr);
     // The platform would end the process with exit(), whose clean-up of the

@@ -55,12 +55,17 @@ bool TellsOfALostDisplay(const QString &text);
 std::string DisplayLostMessage(const QString &fileName, const QStringList &failures,
                                const QStringList &notices);
 
+// The lines when the display went away after the window had saved at its
+// close: the box that was on the screen tells how that went (empty for none).
+std::string DisplayLostAfterCloseMessage(const QString &boxOnScreen);
+
 // Lives while the window does. When the GUI platform tells that the display
 // connection broke, the watch runs save (the window's own end handling) at
 // once, on the GUI thread, before the platform can end the process. No box
 // can be shown then: boxes are skipped and their texts go to the message.
-// Then it writes DisplayLostMessage for fileName to the standard error and
-// ends the process with status 1. The platform's own line is not shown.
+// Then it writes DisplayLostMessage for fileName to the standard error (or,
+// when the window had saved already, DisplayLostAfterCloseMessage) and ends
+// the process with status 1. The platform's own line is not shown.
 class DisplayLossWatch {
   public:
     DisplayLossWatch(std::function<void()> save, QString fileName);

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace qor {
 
@@ -62,6 +63,7 @@ QString FitRuns(const QString &text, const QFontMetrics &metrics, int width) {
 }
 
 BoxSink boxSink = nullptr;
+QString boxOnScreen;
 
 void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
              const QString &text) {
@@ -82,7 +84,9 @@ void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);
+    const QString outer = std::exchange(boxOnScreen, text);
     box.exec();
+    boxOnScreen = outer;
 }
 
 }  // namespace
@@ -139,6 +143,10 @@ QString FailureDisplayText(const QString &message) {
 
 void SendBoxesTo(BoxSink sink) {
     boxSink = sink;
+}
+
+QString BoxOnScreen() {
+    return boxOnScreen;
 }
 
 void ShowNotice(QWidget *parent, const QString &text) {

@@ -33,6 +33,9 @@ enum class BoxKind { Notice, Failure };
 using BoxSink = void (*)(BoxKind kind, const QString &text);
 void SendBoxesTo(BoxSink sink);
 
+// The text of the box on the screen now (the innermost one), empty for none.
+QString BoxOnScreen();
+
 // The stop-icon box for a failure; adds a full stop when the last character's
 // code is above that of ".".
 void ShowFailure(QWidget *parent, const QString &message);

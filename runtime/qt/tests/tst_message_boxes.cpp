@@ -377,6 +377,43 @@ class MessageBoxesTest : public QObject {
                  message);
     }
 
+    // After the window's save at its close: the box on the screen tells how it went.
+    void displayLostAfterCloseMessage_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral(
+            "qor: Die Verbindung zur Anzeige ist abgebrochen, als das Fenster schon geschlossen "
+            "wurde.\n");
+        // clang-format off
+        QTest::newRow("a box")  << "Die Listen wurden nicht gespeichert." << lost + "qor: Die Listen wurden nicht gespeichert.\n";
+        QTest::newRow("no box") << QString()                              << lost;
+        // clang-format on
+    }
+    void displayLostAfterCloseMessage() {
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        QCOMPARE(QString::fromStdString(qor::DisplayLostAfterCloseMessage(box)), message);
+    }
+
+    // The text of the box on the screen, the innermost of two; none after.
+    void boxOnScreen() {
+        QStringList seenOnScreen;
+        QTimer::singleShot(0, [&] {
+            seenOnScreen << qor::BoxOnScreen();
+            QTimer::singleShot(0, [&] {
+                seenOnScreen << qor::BoxOnScreen();
+                QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+            });
+            qor::ShowNotice(nullptr, QStringLiteral("innen"));
+            seenOnScreen << qor::BoxOnScreen();
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(qor::BoxOnScreen(), QString());
+        qor::ShowFailure(nullptr, QStringLiteral("außen"));
+        QCOMPARE(seenOnScreen, (QStringList{"außen.", "innen", "außen."}));
+        QCOMPARE(qor::BoxOnScreen(), QString());
+    }
+
     // The GUI platforms' lines when the display connection broke, and others.
     void tellsOfALostDisplay_data() {
         QTest::addColumn<QString>("text");
