@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "places/settings_file.h"
 #include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
 #include "runtime/running_mark.h"
+#include "storage/settings_file.h"
 #include "ui/Unit1.h"
+#include "ui/prepare_application.h"
 
 int main(int argc, char *argv[]) {
     // The Windows installer and uninstaller wait while the program runs.
@@ -29,6 +30,7 @@ int main(int argc, char *argv[]) {
     // terminal, it closes its window as if the user had, so the castles and
     // targets are saved.
     qor::CloseWindowsOnEndSignals();
+    PrepareApplication();
     TForm1 form1;
     // When the display goes away, the window saves its lists as at its close
     // (without hiding: nothing may touch the dead display).

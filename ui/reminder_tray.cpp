@@ -28,8 +28,8 @@ QString Q(const std::string &text) {
 
 }  // namespace
 
-ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock)
-    : QObject(window), window_(window), locale_(locale), clock_(std::move(clock)) {
+ReminderTray::ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::Clock clock)
+    : QObject(window), window_(window), locale_(std::move(locale)), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("ReminderTray"));
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -43,6 +43,11 @@ ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale, q
 }
 
 ReminderTray::~ReminderTray() = default;
+
+void ReminderTray::SetLocale(qor::LocaleSettings locale) {
+    locale_ = std::move(locale);
+    Guarded([this] { Changed(); });
+}
 
 void ReminderTray::Add(const std::string &start, const std::string &target,
                        qor::DateTime departure) {

@@ -22,10 +22,13 @@ class QWidget;
 class ReminderTray : public QObject {
     Q_OBJECT
   public:
-    // Lives as a child of window; locale is read at each text written, clock
-    // at each look.
-    ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock);
+    // Lives as a child of window; its texts are written in locale until
+    // SetLocale gives others; clock is read at each look.
+    ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::Clock clock);
     ~ReminderTray() override;
+
+    // The locale settings of the texts from now on, the menu's at once.
+    void SetLocale(qor::LocaleSettings locale);
 
     // A reminder of a departure after now; the same start, target and departure once.
     void Add(const std::string &start, const std::string &target, qor::DateTime departure);
@@ -57,7 +60,7 @@ class ReminderTray : public QObject {
     void Guarded(const std::function<void()> &action);
 
     QWidget *window_;
-    const qor::LocaleSettings &locale_;
+    qor::LocaleSettings locale_;
     qor::Clock clock_;
     qor::DepartureReminders reminders_;
     QTimer timer_;

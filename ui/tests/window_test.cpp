@@ -21,9 +21,9 @@
 #include <QtTest>
 #include <utility>
 
-#include "places/settings_file.h"
 #include "runtime/process_locale.h"
 #include "runtime/tests/locale_test_support.h"
+#include "storage/settings_file.h"
 #include "ui/reminder_tray.h"
 
 namespace qor::test {
@@ -133,7 +133,7 @@ void WindowTest::UseCloser(DialogAnswerer::Closer closer) {
 }
 
 void WindowTest::cleanup() {
-    form_.reset();
+    Close();
     const QStringList unexpected = answerer_ != nullptr ? answerer_->Take() : QStringList();
     answerer_.reset();
     QDir::setCurrent(oldDir_);
@@ -141,14 +141,24 @@ void WindowTest::cleanup() {
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 
-void WindowTest::Start(std::optional<QByteArray> settings) {
+TForm1::Services WindowTest::Services() {
+    return {.clock = [this] { return now_; },
+            .localeSource = [this] { return locale_; },
+            .settingsPath = qor::kSettingsFileName};
+}
+
+void WindowTest::Create(std::optional<QByteArray> settings) {
     if (settings) {
         QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(*settings), settings->size());
     }
-    form_ = std::make_unique<TForm1>([this] { return now_; }, [this] { return locale_; });
-    form_->show();
+    form_ = std::make_unique<TForm1>(Services());
+}
+
+void WindowTest::Start(std::optional<QByteArray> settings) {
+    Create(std::move(settings));
+    if (form_ != nullptr) form_->show();
 }
 
 void WindowTest::SetNow(const char *germanText) {
@@ -161,8 +171,13 @@ void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {
     QCoreApplication::sendEvent(form_.get(), &change);
 }
 
-QByteArray WindowTest::StopAndReadFile() {
+void WindowTest::Close() {
+    if (form_ != nullptr) form_->close();
     form_.reset();
+}
+
+QByteArray WindowTest::StopAndReadFile() {
+    Close();
     QFile file(kSettingsFile);
     if (!file.open(QIODevice::ReadOnly)) return "<no file>";
     return file.readAll();

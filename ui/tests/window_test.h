@@ -23,6 +23,7 @@
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "ui/Unit1.h"
+#include "ui/prepare_application.h"
 
 class QAbstractItemModel;
 class QComboBox;
@@ -115,8 +116,16 @@ class WindowTest : public QObject {
     // locale would; they stay until the next test.
     void ChangeLocale(const qor::LocaleSettings &settings);
 
-    // Writes the settings file (unless there is no content) and opens the window.
+    // What the window is given: the test's clock and locale settings, and
+    // the settings file in the temporary directory.
+    TForm1::Services Services();
+    // Writes the settings file (unless there is no content) and makes the
+    // window; Start shows it too.
+    void Create(std::optional<QByteArray> settings = std::nullopt);
     void Start(std::optional<QByteArray> settings = std::nullopt);
+    // Closes the window as the program does (close(), which saves the lists),
+    // then destroys it.
+    void Close();
     // Closes the window and reads what it saved; "<no file>" without a file.
     QByteArray StopAndReadFile();
 
@@ -183,6 +192,7 @@ class WindowTest : public QObject {
     int main(int argc, char *argv[]) {          \
         qor::test::UseFixedPlatformAndLocale(); \
         QApplication application(argc, argv);   \
+        PrepareApplication();                   \
         TestClass test;                         \
         return QTest::qExec(&test, argc, argv); \
     }

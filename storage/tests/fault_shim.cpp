@@ -196,6 +196,25 @@ DIR *opendir(const char *path) {
     return real(path);
 }
 
+// The argument of fcntl is a number or a pointer; passed on as the C library takes it.
+int fcntl(int fd, int command, ...) {
+    static const auto real = Real<int (*)(int, int, ...)>("fcntl");
+    va_list arguments;
+    va_start(arguments, command);
+    void *argument = va_arg(arguments, void *);
+    va_end(arguments);
+    if (Watched(fd) && Fails("fcntl")) return -1;
+    return real(fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void *argument = va_arg(arguments, void *);
+    va_end(arguments);
+    return fcntl(fd, command, argument);
+}
+
 QOR_FD_CALL(read, ssize_t, (int fd, void *buffer, size_t size), (fd, buffer, size), fd)
 QOR_FD_CALL(write, ssize_t, (int fd, const void *buffer, size_t size), (fd, buffer, size), fd)
 QOR_FD_CALL(pread, ssize_t, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at),

@@ -1,4 +1,4 @@
-// The file operations of places/file_system.h on POSIX systems. Every call
+// The file operations of storage/file_system.h on POSIX systems. Every call
 // that a signal can interrupt (EINTR) is made again.
 
 #include <dirent.h>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <system_error>
 
-#include "places/file_system.h"
+#include "storage/file_system.h"
 
 namespace qor {
 
@@ -363,19 +363,27 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
 
 // ---- Windows on the same file -----------------------------------------------
 
-// Every window holds a shared lock on the folder of its file. A window that
-// cannot take the lock exclusively for a moment at its start knows that
-// another one holds it.
+// Every window holds a shared lock on one byte of its file's folder, at a
+// place made from the file's name (the folder stays while the file is
+// replaced). A window that finds another open folder's lock on that byte
+// knows that another window uses the file. Locks of open file descriptions
+// (F_OFD_*) see the other windows of this process too.
 UseMark::UseMark(const std::string &path) {
     try {
-        handle_ = OpenFile(FolderOf(ResolveLinks(path)), O_RDONLY | O_DIRECTORY);
+        const std::string file = ResolveLinks(path);
+        handle_ = OpenFile(FolderOf(file), O_RDONLY | O_DIRECTORY);
         if (!handle_.valid()) return;
         const int fd = Fd(handle_);
-        if (Retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) {
-            Retried([&] { return ::flock(fd, LOCK_SH); });
-        } else {
-            shared_ = errno == EWOULDBLOCK;
-            Retried([&] { return ::flock(fd, LOCK_SH | LOCK_NB); });
+        struct flock mark {};
+        mark.l_type = F_RDLCK;
+        mark.l_whence = SEEK_SET;
+        mark.l_start = static_cast<off_t>(StableHash(NameOf(PathOf(file).filename())) >> 2);
+        mark.l_len = 1;
+        if (Retried([&] { return ::fcntl(fd, F_OFD_SETLK, &mark); }) != 0) return;
+        struct flock other = mark;
+        other.l_type = F_WRLCK;
+        if (Retried([&] { return ::fcntl(fd, F_OFD_GETLK, &other); }) == 0) {
+            shared_ = other.l_type != F_UNLCK;
         }
     } catch (const FileError &) {
         // No mark, no warning: the mark must never keep the program from starting.

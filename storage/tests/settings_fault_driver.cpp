@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "places/settings_session.h"
+#include "storage/settings_session.h"
 
 namespace {
 

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "places/file_system.h"
-#include "places/settings_file.h"
-#include "places/settings_session.h"
-#include "places/tests/settings_file_fixture.h"
+#include "storage/file_session.h"
+#include "storage/file_system.h"
+#include "storage/in_place_write.h"
+#include "storage/settings_file.h"
+#include "storage/settings_session.h"
+#include "storage/tests/settings_file_fixture.h"
 
 // The settings file's tests that only make sense on POSIX systems: modes,
 // links, pipes and devices, resource limits, other users and processes.
@@ -106,9 +108,37 @@ TEST_F(PosixSettingsFileTest, SessionKeepsTheFileItCouldNotReadBeforeSavingChang
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 2u);
     const std::string kept = (dir_ / names[1]).string();
-    EXPECT_EQ(notice, UnreadVersionKeptNotice(path_, kept));
+    EXPECT_EQ(notice, UnreadVersionKeptNotice(path_, kept, kListsWords));
     EXPECT_EQ(ReadBytes(kept), FixtureFile());
     EXPECT_EQ(ReadBytes(path_), Format({"1:2:Neu:0:0:0"}, {}));
+}
+
+// Two files in one folder, both cut by a write in place that a kill stopped:
+// each has its own journal, and the next start puts each one's own content back.
+TEST_F(PosixSettingsFileTest, JournalsOfTwoFilesDoNotMeet) {
+    const std::string plan = (dir_ / "qor-plan.ini").string();
+    ASSERT_NE(JournalName(path_), JournalName(plan));
+    for (const auto &[name, old] :
+         {std::pair{path_, FixtureFile()}, std::pair{plan, std::string("plan=vorher\n")}}) {
+        WriteBytes(name, "cut");
+        const std::string journal = JournalName(name);
+        MakeFolders(FolderOf(journal));
+        WriteBytes(journal,
+                   "qor journal 1\n" + AbsolutePath(name) + "\n0 0000000000000000\n" + old);
+    }
+    SettingsSession settings(path_);
+    FileSession planFile(plan, kListsWords);
+    struct Ignored : ContentReader {
+        void Feed(std::string_view) override {}
+    } ignored;
+    const OpenedSettings opened = settings.Open();
+    const FileOpening planOpened = planFile.Open(ignored);
+    EXPECT_EQ(opened.notices, std::vector<std::string>{RecoveredNotice(path_)});
+    EXPECT_EQ(planOpened.notices, std::vector<std::string>{RecoveredNotice(plan)});
+    EXPECT_EQ(opened.castles.size(), 99u);
+    EXPECT_EQ(ReadBytes(path_), FixtureFile());
+    EXPECT_EQ(ReadBytes(plan), "plan=vorher\n");
+    EXPECT_EQ(test::NamesIn(fs::path(state_.path()) / "qor"), std::vector<std::string>{});
 }
 
 TEST_F(PosixSettingsFileTest, TooManyOpenFilesFails) {
@@ -150,7 +180,7 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
         EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert") << device;
         EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert")
             << device;
-        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure) << device;
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_, kListsWords); }), copyFailure) << device;
         EXPECT_EQ(fs::read_symlink(path_), device);
         EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << device;
         fs::remove(path_);
@@ -161,10 +191,46 @@ TEST_F(PosixSettingsFileTest, OnlyRegularFilesAreReadOrReplaced) {
     Lists lists;
     EXPECT_EQ(FailureOf([&] { LoadInto(path_, lists); }), "Dateizugriff verweigert");
     EXPECT_EQ(FailureOf([&] { SaveLists(path_, {"a"}, {}); }), "Dateizugriff verweigert");
-    EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }), copyFailure);
+    EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_, kListsWords); }), copyFailure);
     EXPECT_TRUE(fs::is_fifo(path_));
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
     EXPECT_TRUE(lists.castles.empty());
+}
+
+// The same as the window meets it: the start fails at once and says that the
+// file stays as it is; the close writes nothing into it, with the lists
+// unchanged or changed (no copy of it can be kept then), and says so.
+TEST_F(PosixSettingsFileTest, SessionRefusesPipesAndDevices) {
+    const std::string atStart = PartlyReadMessage(path_, "Dateizugriff verweigert", kListsWords);
+    const std::string atClose =
+        UnreadFileNotReadMessage(path_, "Dateizugriff verweigert", kListsWords);
+    for (const char *device : {"", "/dev/zero", "/dev/full", "/dev/null"}) {
+        const std::string what = *device ? device : "pipe";
+        if (*device == 0) {
+            ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
+        } else if (fs::exists(device)) {
+            fs::create_symlink(device, path_);
+        } else {
+            continue;
+        }
+        {
+            SettingsSession session(path_);
+            const OpenedSettings opened = session.Open();
+            EXPECT_EQ(opened.failure, atStart) << what;
+            EXPECT_TRUE(opened.castles.empty()) << what;
+            EXPECT_EQ(session.Save(opened.castles, opened.targets), "") << what;
+        }
+        SettingsSession session(path_);
+        EXPECT_EQ(session.Open().failure, atStart) << what;
+        EXPECT_EQ(FailureOf([&] { session.Save(Entries({"a"}), {}); }), atClose) << what;
+        EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"}) << what;
+        if (*device == 0) {
+            EXPECT_TRUE(fs::is_fifo(path_));
+        } else {
+            EXPECT_EQ(fs::read_symlink(path_), device);
+        }
+        fs::remove(path_);
+    }
 }
 
 TEST_F(PosixSettingsFileTest, LinkIsFollowedAndKept) {
@@ -259,7 +325,7 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
         EXPECT_EQ(FailureOf([&] { SaveLists((dir_ / "new.ini").string(), {"a"}, {}); }),
                   "Dateizugriff verweigert");
         // The copy after a failed load needs a new file, which the folder refuses.
-        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_); }),
+        EXPECT_EQ(FailureOf([&] { KeepUnreadFile(path_, kListsWords); }),
                   "Von „" + path_ +
                       "“ konnte keine Sicherungskopie angelegt werden: Dateizugriff verweigert. " +
                       NotSaved(path_));

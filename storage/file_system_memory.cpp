@@ -1,4 +1,4 @@
-// The file operations of places/file_system.h on files that live in this
+// The file operations of storage/file_system.h on files that live in this
 // process's memory only: for the fuzz targets, which save and load many times
 // a second. Names are plain texts; links, folders and other processes do not
 // exist here, and nothing fails except a name that is not there.
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "places/file_system.h"
+#include "storage/file_system.h"
 
 namespace qor {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "places/settings_file.h"
 #include "runtime/failure.h"
 #include "runtime/tests/temporary_folder.h"
+#include "storage/settings_file.h"
 
 namespace qor::settings_file_test {
 

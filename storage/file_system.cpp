@@ -1,6 +1,6 @@
-// The parts of places/file_system.h that are the same on every platform.
+// The parts of storage/file_system.h that are the same on every platform.
 
-#include "places/file_system.h"
+#include "storage/file_system.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +31,12 @@ std::string FolderOf(const std::string &path) {
 bool SameRegularFile(const FileStamp &now, const FileStamp &expected) {
     return now.kind == FileKind::Regular && now.device == expected.device &&
            now.inode == expected.inode;
+}
+
+std::uint64_t StableHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
 }
 
 std::string AbsolutePath(const std::string &path) {

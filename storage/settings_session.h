@@ -1,14 +1,14 @@
 #pragma once
 // The settings file in the life of one window: read once at the start,
-// written once at the end, with what the start saw kept in between.
+// written once at the end, with what the start saw kept in between; qor.ini
+// through the program's FileSession (storage/file_session.h).
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "places/entry_list.h"
-#include "places/file_system.h"
-#include "places/settings_file.h"
+#include "storage/file_session.h"
+#include "storage/settings_file.h"
 
 namespace qor {
 
@@ -43,14 +43,9 @@ class SettingsSession {
     std::string Save(const EntryList &castles, const EntryList &targets);
 
   private:
-    std::string SaveAfterFailedLoad(const EntryList &castles, const EntryList &targets);
-
-    std::string path_;
-    bool loadFailed_ = false;
+    FileSession file_;
     EntryList readCastles_;  // after a failed start: the lists it gave
     EntryList readTargets_;
-    SettingsSeen seen_;                 // what the start saw of the file
-    std::unique_ptr<UseMark> useMark_;  // the file in use by this window
 };
 
 }  // namespace qor

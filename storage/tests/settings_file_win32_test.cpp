@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "places/settings_file.h"
-#include "places/tests/settings_file_fixture.h"
 #include "runtime/wide_text.h"
+#include "storage/in_place_write.h"
+#include "storage/settings_file.h"
+#include "storage/tests/settings_file_fixture.h"
 
 // The settings file's tests that only make sense on Windows: its error
 // numbers, file attributes, devices and files that other programs hold open.

@@ -1,11 +1,11 @@
 #pragma once
-// The few file operations the settings file needs from the system. Each
+// The few file operations the program's files need from the system. Each
 // platform has its own implementation (file_system_posix.cpp,
 // file_system_win32.cpp), chosen by the build; file_system.cpp holds what
-// they share. What the settings file does with them stays in settings_file.cpp.
+// they share. What a save does with them stays in safe_save.cpp.
 //
 // The save is written here rather than with Qt's QSaveFile, and only here:
-// places/ is a plain layer that its tests, the fuzz targets and the benchmarks
+// storage/ is a plain layer that its tests, the fuzz targets and the benchmarks
 // use without Qt; a save must refuse anything but a regular file (QSaveFile
 // writes into a pipe or device that stands at the name); the temporary files
 // of killed saves must be found and removed by later ones, which needs the
@@ -95,6 +95,10 @@ void RemoveFile(const std::string &path);
 // ($XDG_STATE_HOME/qor or ~/.local/state/qor; %LOCALAPPDATA%\qor on Windows);
 // "" when the environment names none. It need not exist.
 std::string StateFolder();
+
+// A hash of a short text that stays the same from build to build and on
+// every platform (FNV-1a), for names made from other names.
+std::uint64_t StableHash(std::string_view text);
 
 // The name as an absolute path, without asking the file system.
 std::string AbsolutePath(const std::string &path);
@@ -212,7 +216,9 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix);
 std::string LocalTimeForFileName();
 
 // Marks the file at path as in use by this window while the object lives.
-// shared() tells whether another window had marked it already. Never fails.
+// shared() tells whether another window (of this process or another one) had
+// marked the same file already; marks of other files, also in the same
+// folder, do not count. Never fails.
 class UseMark {
   public:
     explicit UseMark(const std::string &path);

@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "places/tests/settings_file_fixture.h"
+#include "storage/tests/settings_file_fixture.h"
 
 namespace qor {
 namespace {
@@ -253,6 +255,9 @@ TEST_F(SettingsFaultTest, EveryCallFailsInTurnAndNothingIsLost) {
     for (const Scenario &scenario : kScenarios) {
         const long calls = CallsOf(scenario);
         ASSERT_GT(calls, 5) << scenario.name << ": the fault library counts no calls";
+        // The figures to compare from build to build.
+        std::printf("fault matrix: %s: %ld calls, %ld runs\n", scenario.name, calls,
+                    calls * static_cast<long>(std::size(kFaults)));
         for (const Fault &fault : kFaults) {
             for (long at = 1; at <= calls; ++at) {
                 SCOPED_TRACE(std::string(scenario.name) + ", call " + std::to_string(at) + ": " +
@@ -270,6 +275,7 @@ TEST_F(SettingsFaultTest, EveryCallFailsInTurnAndNothingIsLost) {
 TEST_F(SettingsFaultTest, DiskThatStaysBrokenLosesNothing) {
     const Scenario &scenario = kScenarios[3];
     const long calls = CallsOf(scenario);
+    std::printf("fault matrix: a disk that stays broken: %ld calls\n", calls);
     const Fault fault{"EIO from here on", EIO, false};
     for (long at = 1; at <= calls; ++at) {
         SCOPED_TRACE("calls from " + std::to_string(at) + " on fail");

@@ -1,4 +1,4 @@
-// The file operations of places/file_system.h on Windows. Names are UTF-8 and
+// The file operations of storage/file_system.h on Windows. Names are UTF-8 and
 // go to the system as UTF-16; error numbers are the system's (GetLastError).
 // Windows has no signals that interrupt a file call half-way (no EINTR), so
 // no call here needs to be made again for that reason.
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "places/file_system.h"
 #include "runtime/wide_text.h"
+#include "storage/file_system.h"
 
 namespace qor {
 
@@ -366,8 +366,9 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
 // ---- Windows on the same file -----------------------------------------------
 
 // Every window holds a named object made from the identity of its file's
-// folder; a window that finds the object already there knows that another
-// one uses that folder. The object goes with the last window that holds it.
+// folder and the file's name; a window that finds the object already there
+// knows that another one uses that file. The object goes with the last window
+// that holds it.
 UseMark::UseMark(const std::string &path) {
     BY_HANDLE_FILE_INFORMATION info{};
     {
@@ -376,9 +377,15 @@ UseMark::UseMark(const std::string &path) {
         // No mark, no warning.
         if (!folder.valid() || !GetFileInformationByHandle(AsHandle(folder), &info)) return;
     }
-    wchar_t name[64];
-    std::swprintf(name, 64, L"Local\\qor-folder-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
-                  info.nFileIndexHigh, info.nFileIndexLow);
+    // Names differ in case only when they name the same file.
+    std::string file = NameOf(PathOf(path).filename());
+    for (char &c : file) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    wchar_t name[80];
+    std::swprintf(name, 80, L"Local\\qor-file-%08lx-%08lx%08lx-%016llx", info.dwVolumeSerialNumber,
+                  info.nFileIndexHigh, info.nFileIndexLow,
+                  static_cast<unsigned long long>(StableHash(file)));
     const HANDLE mark = CreateMutexW(nullptr, FALSE, name);
     if (mark == nullptr) return;
     shared_ = GetLastError() == ERROR_ALREADY_EXISTS;

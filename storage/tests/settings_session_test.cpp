@@ -1,11 +1,11 @@
-#include "places/settings_session.h"
+#include "storage/settings_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "places/tests/settings_file_fixture.h"
+#include "storage/tests/settings_file_fixture.h"
 
 // The settings file's life in one window, without a window: what the start
 // gives the window to show, and what the close writes and says.
@@ -28,16 +28,26 @@ TEST_F(SettingsSessionTest, OpenGivesTheListsAndSaveWritesThem) {
     EXPECT_EQ(opened.castles[0], "7:999:Burg äöüßÄÖÜ 1:1::1");
     EXPECT_EQ(opened.targets.size(), 10u);
 
-    // Unchanged lists are written all the same.
-    WriteBytes(path_, FixtureFile());
+    opened.castles.push_back("1:2:Neu:0:0:0");
+    EXPECT_EQ(session.Save(opened.castles, opened.targets), "");
+    EXPECT_EQ(Load().castles.back(), "1:2:Neu:0:0:0");
+    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
+}
+
+// Unchanged lists are written all the same: a file in another form than the
+// program's own (LF line ends, lines that hold no entry) gets the program's.
+TEST_F(SettingsSessionTest, UnchangedListsAreWrittenAllTheSame) {
+    std::string loose;
+    for (const char c : FixtureFile()) {
+        if (c != '\r') loose += c;
+    }
+    loose += "; not an entry\n";
+    WriteBytes(path_, loose);
+    SettingsSession session(path_);
+    const OpenedSettings opened = session.Open();
+    ASSERT_EQ(opened.castles.size(), 99u);
     EXPECT_EQ(session.Save(opened.castles, opened.targets), "");
     EXPECT_EQ(ReadBytes(path_), FixtureFile());
-
-    opened.castles.push_back("1:2:Neu:0:0:0");
-    SettingsSession again(path_);
-    again.Open();
-    EXPECT_EQ(again.Save(opened.castles, opened.targets), "");
-    EXPECT_EQ(Load().castles.back(), "1:2:Neu:0:0:0");
     EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
@@ -70,7 +80,7 @@ TEST_F(SettingsSessionTest, VersionSavedMeanwhileIsKeptAndNamed) {
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 2u);
     const std::string kept = (dir_ / names[1]).string();
-    EXPECT_EQ(notice, OtherVersionKeptNotice(path_, kept));
+    EXPECT_EQ(notice, OtherVersionKeptNotice(path_, kept, kListsWords));
     EXPECT_EQ(ReadBytes(kept), Format({"theirs"}, {}));
     EXPECT_EQ(ReadBytes(path_), Format({"ours"}, {}));
 }
