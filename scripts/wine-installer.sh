@@ -53,12 +53,7 @@ echo "qor.ini written in $appdata"
 echo "-- while qor runs"
 # Self-contained: starts qor, tries the update and the uninstaller, closes qor.
 "$wine" start /unix "$menu/qor.lnk" >/dev/null 2>&1
-running=
-for _ in $(seq 600); do
-    running=$(xdotool search --onlyvisible --name '^qor - ' 2>/dev/null | head -1) && [[ -n $running ]] && break
-    sleep 0.05
-done
-[[ -n $running ]] || fail "the installed program showed no window the second time"
+running=$(wait_for_window '^qor - ') || fail "the installed program showed no window the second time"
 everything_still_there() {
     local file
     for file in "${installed[@]}"; do
@@ -83,20 +78,12 @@ status=0
 everything_still_there "uninstall.exe /S"
 echo "uninstall.exe /S (in place): status $status, nothing removed"
 "$wine" "$programs/uninstall.exe" /S >/dev/null 2>&1 || true
-for _ in $(seq 600); do
-    pgrep -f 'Au_\.exe' >/dev/null || break
-    sleep 0.05
-done
-! pgrep -f 'Au_\.exe' >/dev/null || fail "the uninstaller's copy did not end while qor ran"
+wait_until_ended Au_.exe 60 || fail "the uninstaller's copy did not end while qor ran"
 everything_still_there "uninstall.exe /S (its copy)"
 echo "uninstall.exe /S (its copy): nothing removed"
-xdotool windowfocus --sync "$running" 2>/dev/null || true
+focus_window "$running" || fail "the window did not get the keyboard the second time"
 xdotool key alt+F4
-for _ in $(seq 400); do
-    pgrep -x qor.exe >/dev/null || break
-    sleep 0.05
-done
-! pgrep -x qor.exe >/dev/null || fail "qor.exe did not end the second time"
+wait_until_ended qor.exe || fail "qor.exe did not end the second time"
 
 echo "-- the uninstaller"
 "$wine" "$programs/uninstall.exe" /S >/dev/null 2>&1
