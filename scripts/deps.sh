@@ -9,7 +9,7 @@ declare -A extra=(
     [build]=""
     # The screen-reader test runs the program on a virtual display and reads it
     # through the accessibility bus (Debian's own python3 with pyatspi).
-    [test]="libgtest-dev locales locales-all groff-base xvfb xdotool dbus dbus-x11 at-spi2-core python3 python3-pyatspi"
+    [test]="libgtest-dev locales locales-all groff-base xvfb xdotool weston qt6-wayland dbus dbus-x11 at-spi2-core python3 python3-pyatspi"
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -54,10 +53,22 @@ std::string ToStdString(const QString &text) {
     return text.toStdString();
 }
 
+// The whole of a chooser's current entry (it shows only its start); empty
+// when none is current.
+QString WholeEntry(const QComboBox *chooser) {
+    return chooser->currentData(Qt::EditRole).toString();
+}
+
 int SelectedRow(const QListView *view) {
     const QModelIndexList rows = view->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
+
+// The most characters a field holds: an entry's part or a paste beyond it
+// keeps its start. A field lays out its whole text as it paints, and beyond
+// about 130 million characters Qt's text layout crashes; at this length a
+// paint takes a fraction of a second.
+constexpr int kFieldCharacters = 1'000'000;
 
 // Shown when "Berechnen" is pressed with no timing option chosen in its group.
 constexpr const char *kChooseOption = "Bitte gewünschte Option wählen!";
@@ -236,8 +247,8 @@ TForm1::TForm1(Services services, QWidget *parent)
     }
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         edit->setValidator(new Cp1252Validator(edit));
-        // Texts of any length: the default limit would cut long entries and pastes.
-        edit->setMaxLength(std::numeric_limits<int>::max());
+        // Long entries and pastes are kept whole up to the limit of a field.
+        edit->setMaxLength(kFieldCharacters);
     }
     // Each timing group is one tab stop. The results, the start castle's levels
     // and the about text look disabled, but can be reached and read.
@@ -377,8 +388,7 @@ void TForm1::FormCreate() {
     if (opened.existed) {
         RefreshTargetChooser();
         if (ui->ComboBox2->currentIndex() >= 0) {
-            const auto [x, y] =
-                qor::SplitTargetAtStartup(ToStdString(ui->ComboBox2->currentText()));
+            const auto [x, y] = qor::SplitTargetAtStartup(ToStdString(WholeEntry(ui->ComboBox2)));
             ui->Edit3->setText(ToQString(x));
             ui->Edit4->setText(ToQString(y));
         }
@@ -432,9 +442,7 @@ void TForm1::ComboBox1Change() {
     for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit5, ui->Edit12, ui->Edit13}) {
         edit->clear();
     }
-    const QString entry =
-        ui->ComboBox1->currentIndex() >= 0 ? ui->ComboBox1->currentText() : QString();
-    const qor::CastleFields castle = qor::SplitCastleEntry(ToStdString(entry));
+    const qor::CastleFields castle = qor::SplitCastleEntry(ToStdString(WholeEntry(ui->ComboBox1)));
     ui->Edit1->setText(ToQString(castle.x));
     ui->Edit2->setText(ToQString(castle.y));
     ui->Edit5->setText(ToQString(castle.horses));
@@ -445,9 +453,7 @@ void TForm1::ComboBox1Change() {
 void TForm1::ComboBox2Change() {
     ui->Edit3->clear();
     ui->Edit4->clear();
-    const QString entry =
-        ui->ComboBox2->currentIndex() >= 0 ? ui->ComboBox2->currentText() : QString();
-    const auto [x, y] = qor::SplitTarget(ToStdString(entry));
+    const auto [x, y] = qor::SplitTarget(ToStdString(WholeEntry(ui->ComboBox2)));
     ui->Edit3->setText(ToQString(x));
     ui->Edit4->setText(ToQString(y));
 }

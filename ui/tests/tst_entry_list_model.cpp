@@ -1,6 +1,6 @@
 // The list model of the castles and the targets: an entry by its row, an entry
 // replaced by its row, and the program's list-index failure for a row outside
-// the list.
+// the list; what the lists show and a screen reader reads of a long entry.
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -71,6 +71,45 @@ class TestEntryListModel : public QObject {
         QCOMPARE(rows, expected);
         QCOMPARE(changed.count(), failure.isEmpty() ? 1 : 0);
         if (failure.isEmpty()) QCOMPARE(changed[0][0].toModelIndex().row(), row);
+    }
+
+    // The lists show the start of an entry, never half a character; the whole
+    // entry stays the edit text. A screen reader reads the start of its words.
+    void startOfLongEntries_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown");
+        const qsizetype shown = EntryListModel::kShownCharacters;
+        const QString emoji = QStringLiteral("\U0001F3F0");  // two UTF-16 units, four UTF-8 bytes
+        // clang-format off
+        QTest::newRow("short")                 << "10:10:Heimat:2:1:0"        << "10:10:Heimat:2:1:0";
+        QTest::newRow("as long as shown")      << QString(shown, u'x')        << QString(shown, u'x');
+        QTest::newRow("one more")              << QString(shown + 1, u'x')    << QString(shown, u'x');
+        QTest::newRow("two-byte characters")   << QString(3 * shown, u'\xfc') << QString(shown, u'\xfc');
+        QTest::newRow("pairs end at the cut")  << emoji.repeated(shown)       << emoji.repeated(shown / 2);
+        QTest::newRow("a pair across the cut") << "a" + emoji.repeated(shown) << "a" + emoji.repeated(shown / 2 - 1);
+        // clang-format on
+    }
+    void startOfLongEntries() {
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        const QByteArray bytes = entry.toUtf8();
+        qor::EntryList entries;
+        entries.push_back(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        EntryListModel model(nullptr,
+                             [](std::string_view text) { return "Burg " + std::string(text); });
+        model.assign(entries);
+        EntryListModel unspoken;
+        unspoken.assign(std::move(entries));
+        const QModelIndex row = model.index(0);
+        QCOMPARE(model.data(row, Qt::DisplayRole).toString(), shown);
+        QCOMPARE(model.data(row, Qt::EditRole).toString(), entry);
+        const QString spoken = model.data(row, Qt::AccessibleTextRole).toString();
+        QVERIFY(spoken.size() <= EntryListModel::kShownCharacters);
+        QVERIFY(("Burg " + entry).startsWith(spoken));
+        // All of it, or as much as is shown (less half a character).
+        QVERIFY(spoken == "Burg " + entry || spoken.size() >= EntryListModel::kShownCharacters - 1);
+        QVERIFY(!unspoken.data(unspoken.index(0), Qt::AccessibleTextRole).isValid());
     }
 };
 

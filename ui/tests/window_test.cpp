@@ -53,7 +53,7 @@ void UseFixedPlatformAndLocale() {
 QStringList Rows(const QAbstractItemModel *model) {
     QStringList rows;
     for (int row = 0; row < model->rowCount(); ++row) {
-        rows << model->data(model->index(row, 0)).toString();
+        rows << model->data(model->index(row, 0), Qt::EditRole).toString();
     }
     return rows;
 }

@@ -57,7 +57,7 @@ inline constexpr const char *kStartTime = "15.12.2021 08:00:00";
 qor::LocaleSettings German();
 qor::DateTime At(const char *germanText);
 
-// The display texts of a model's rows.
+// The entries of a model's rows, whole (the lists show the start of a long one).
 QStringList Rows(const QAbstractItemModel *model);
 
 // The lines of a memo; none for an empty one.
