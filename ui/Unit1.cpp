@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "calc/march.h"
@@ -256,12 +257,20 @@ void TForm1::ConnectHandlers() {
     connect(ui->Button5, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button5Click); });
     connect(ui->Button6, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button6Click); });
     connect(ui->Button7, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button7Click); });
-    // Enter in a time field calculates its group.
-    for (QLineEdit *time : {ui->Edit6, ui->Edit7}) {
-        connect(time, &QLineEdit::returnPressed, ui->Button2, &QPushButton::click);
-    }
-    for (QLineEdit *time : {ui->Edit9, ui->Edit11}) {
-        connect(time, &QLineEdit::returnPressed, ui->Button3, &QPushButton::click);
+    // Typing into a time field chooses its option, and Enter there calculates
+    // that option; a text the program writes chooses nothing.
+    const std::tuple<QLineEdit *, QRadioButton *, QPushButton *> timeFields[] = {
+        {ui->Edit6, ui->RadioButton1, ui->Button2},
+        {ui->Edit7, ui->RadioButton2, ui->Button2},
+        {ui->Edit9, ui->RadioButton4, ui->Button3},
+        {ui->Edit11, ui->RadioButton5, ui->Button3},
+    };
+    for (const auto &[time, option, button] : timeFields) {
+        connect(time, &QLineEdit::textEdited, option, [option] { option->setChecked(true); });
+        connect(time, &QLineEdit::returnPressed, button, [option, button] {
+            option->setChecked(true);
+            button->click();
+        });
     }
 
     // The choosers' and the lists' handlers run on the user's choice only.
