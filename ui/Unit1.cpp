@@ -39,6 +39,7 @@
 #include "ui/start_of_entry_delegate.h"
 #include "ui/user_choice.h"
 #include "ui/window_font.h"
+#include "ui/window_place.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -157,7 +158,7 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     LoadWindowFonts();
     ui->setupUi(this);
     SharpenWindowFont(this);
-    move(199, 107);
+    qor::PlaceOnScreen(this, QPoint(199, 107));
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.
     // The first paint goes on with the window's children and the copy to the
