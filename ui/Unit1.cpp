@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
@@ -58,6 +60,15 @@ int SelectedRow(const QListView *view) {
 
 // Shown when "Berechnen" is pressed with no timing option chosen in its group.
 constexpr const char *kChooseOption = "Bitte gewünschte Option wählen!";
+
+// What a screen reader is told of each change of the lists.
+constexpr const char *kCastleAdded = "Burg hinzugefügt: ";
+constexpr const char *kCastleChanged = "Burg geändert: ";
+constexpr const char *kCastleDeleted = "Burg gelöscht: ";
+constexpr const char *kNoCastleSelected = "Keine Burg ausgewählt, nichts gelöscht";
+constexpr const char *kTargetRemoved = "Ziel entfernt: ";
+constexpr const char *kNoTargetSelected = "Kein Ziel ausgewählt, nichts entfernt";
+constexpr const char *kTargetsCleared = "Alle letzten Ziele gelöscht";
 
 // The about text on the castles page.
 const char *const kAboutLines[] = {
@@ -215,6 +226,13 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
     reminders_ = new ReminderTray(this, locale_, clock_);
+    // For screen readers: the results read with their labels, the changes of
+    // the lists told, the page named when the tab bar takes the focus.
+    announcement_ = new qor::Announcement(this);
+    qor::DescribeByLabel(ui->Edit8, ui->Label6);
+    qor::DescribeByLabel(ui->Edit10, ui->Label8);
+    new qor::SpokenTabs(ui->PageControl1->tabBar());
+    qor::ShowFocusFromTheStart(this);
     choices_ = new UserChoice(this);
     ConnectHandlers();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
@@ -436,6 +454,7 @@ std::string TForm1::EditorEntry() const {
 
 void TForm1::Button1Click() {
     AppendRow(castles_, EditorEntry());
+    Confirm(kCastleAdded, qor::SpokenCastleEntry(castles_->at(castles_->rowCount() - 1)));
     SelectFirst(ui->ComboBox1);
     ComboBox1Change();
 }
@@ -458,6 +477,7 @@ void TForm1::ListBox1Click() {
 void TForm1::Button5Click() {
     std::string entry = EditorEntry();
     const int row = SelectedRow(ui->ListBox1);
+    Confirm(row >= 0 ? kCastleChanged : kCastleAdded, qor::SpokenCastleEntry(entry));
     if (row >= 0) {
         ProgramChange change(*choices_);
         castles_->replace(row, std::move(entry));
@@ -470,6 +490,11 @@ void TForm1::Button5Click() {
 
 void TForm1::Button4Click() {
     const int row = SelectedRow(ui->ListBox1);
+    if (row >= 0) {
+        Confirm(kCastleDeleted, qor::SpokenCastleEntry(castles_->at(row)));
+    } else {
+        Confirm(kNoCastleSelected);
+    }
     {
         ProgramChange change(*choices_);
         if (row >= 0) castles_->remove(row);
@@ -485,6 +510,11 @@ void TForm1::ListBox2Click() {
 void TForm1::Button6Click() {
     const int row = SelectedRow(ui->ListBox2);
     if (row >= 0) {
+        Confirm(kTargetRemoved, std::string(targets_->at(row)));
+    } else {
+        Confirm(kNoTargetSelected);
+    }
+    if (row >= 0) {
         ProgramChange change(*choices_);
         targets_->remove(row);
         ui->ListBox2->selectionModel()->clear();
@@ -493,8 +523,17 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::Button7Click() {
+    Confirm(kTargetsCleared);
     ProgramChange change(*choices_);
     targets_->assign({});
+}
+
+// The message is told once the handler is done, so that what the handler
+// changed (the focus, the lists) is not told over it.
+void TForm1::Confirm(const char *what, const std::string &spoken) {
+    const QString message = QString::fromUtf8(what) + ToQString(spoken);
+    QTimer::singleShot(0, announcement_,
+                       [announcement = announcement_, message] { announcement->Say(message); });
 }
 
 // ---- Recent targets --------------------------------------------------------

@@ -25,6 +25,10 @@ class ReversedRows;
 class EntryListModel;
 class ReminderTray;
 
+namespace qor {
+class Announcement;
+}
+
 namespace Ui {
 class TForm1;
 }
@@ -71,6 +75,8 @@ class TForm1 : public QWidget {
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
     void RefreshTargetChooser();
+    // Tells a screen reader what a change of the lists did.
+    void Confirm(const char *what, const std::string &spoken = {});
 
     // Each handler runs through the failure display.
     void Guarded(void (TForm1::*handler)());
@@ -92,6 +98,7 @@ class TForm1 : public QWidget {
     EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
     ReversedRows *newestFirst_ = nullptr;                     // ComboBox2, newest first
     ReminderTray *reminders_ = nullptr;
+    qor::Announcement *announcement_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::Clock clock_;
     qor::LocaleSource localeSource_;
