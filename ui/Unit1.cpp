@@ -226,6 +226,9 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
     reminders_ = new ReminderTray(this, locale_, clock_);
+    // The reminders by keyboard (Alt+E) and in the window's context menu.
+    addAction(reminders_->WindowAction());
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     // For screen readers: the results read with their labels, the changes of
     // the lists told, the page named when the tab bar takes the focus.
     announcement_ = new qor::Announcement(this);
