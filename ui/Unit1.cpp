@@ -414,8 +414,13 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
     if (const auto &reminder = times.reminder) {
         reminders_->Add(reminder->start, reminder->target, reminder->departure);
     }
-    // The focus goes to the answer, so that a screen reader reads it at once.
-    if (times.outcome == qor::MarchOutcome::Done) resultField->setFocus(Qt::OtherFocusReason);
+    // The focus goes to the answer, so that a screen reader reads it at once;
+    // it is told with its label too (a screen reader may take the new text
+    // for a move of the caret and read the text alone).
+    if (times.outcome == qor::MarchOutcome::Done) {
+        resultField->setFocus(Qt::OtherFocusReason);
+        Confirm("", ToStdString(resultField->accessibleDescription()));
+    }
 }
 
 void TForm1::ComboBox1Change() {

@@ -31,7 +31,7 @@ INI = (b"[Burgen]\r\n01=10:10:Heimat:2:1:0\r\n02=20:20:Nord:0:0:0\r\n\r\n"
        b"[Recent]\r\n01=512:390\r\n02=13:14\r\n")
 
 
-def outer(program, log_file):
+def outer(program, log_file, script=None):
     """Xvfb first, so that the session bus and the services it starts know the display.
 
     -noreset: by default the server starts afresh whenever its last client
@@ -52,7 +52,7 @@ def outer(program, log_file):
         env = dict(os.environ, DISPLAY=":" + display, QOR_SCREEN_READER_INNER="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("QT_QPA_PLATFORM", None)
-        command = ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__),
+        command = ["dbus-run-session", "--", "/usr/bin/python3", script or os.path.abspath(__file__),
                    program] + ([log_file] if log_file else [])
         return subprocess.run(command, env=env, timeout=240).returncode
     finally:

@@ -22,7 +22,8 @@ class TestSpoken : public qor::test::WindowTest {
     Q_OBJECT
 
   private slots:
-    // The result fields are read with their labels.
+    // The result fields are read with their labels, and a calculation tells
+    // its answer so.
     void resultsAreReadWithTheirLabels_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("field");
@@ -56,8 +57,13 @@ class TestSpoken : public qor::test::WindowTest {
         PrepareMarch();
         Check(qPrintable(option));
         Set(qPrintable(field), input);
+        auto *announcement = form_->findChild<qor::Announcement *>();
+        QSignalSpy said(announcement, &qor::Announcement::said);
         Click(qPrintable(button));
         QCOMPARE(answer->text(QAccessible::Description), description);
+        // Told as well once the answer has the focus.
+        QTRY_COMPARE(said.size(), 1);
+        QCOMPARE(said.first().first().toString(), description);
     }
 
     // Each change of the lists is told in words, as a notification that shows
