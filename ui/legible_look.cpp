@@ -161,6 +161,17 @@ class LegibleStyle : public QProxyStyle {
         }
     }
 
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // The tab's focus is drawn by Fusion itself, as a pale tint.
+        if (element == CE_TabBarTabLabel && IsFusion() && option->state.testFlag(State_HasFocus) &&
+            option->state.testFlag(State_KeyboardFocusChange)) {
+            Outline(painter, option->rect.adjusted(3, 2, -3, -2),
+                    Colours(option->palette).focusRing);
+        }
+    }
+
     // Lists and multi-line fields keep a pixel between their border and
     // their content, where the focus ring goes.
     int pixelMetric(PixelMetric metric, const QStyleOption *option,

@@ -355,6 +355,25 @@ class TestLegibility : public qor::test::WindowTest {
                     faint << QStringLiteral("%1 (%2 px)").arg(widget->objectName()).arg(strong);
                 }
             }
+            // The tab bar: its current tab.
+            auto *bar = static_cast<QTabBar *>(tabs);
+            Page(page)->findChild<QLineEdit *>()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QRect tab = bar->tabRect(bar->currentIndex());
+            const QImage before = bar->grab(tab).toImage();
+            bar->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage after = bar->grab(tab).toImage();
+            int strong = 0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (qor::ContrastRatio(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) >=
+                        3.0)
+                        ++strong;
+                }
+            }
+            if (strong < 2 * tab.height())
+                faint << QStringLiteral("tab %1 (%2 px)").arg(page).arg(strong);
         }
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
     }
