@@ -63,7 +63,12 @@ void UseOffscreenScreen(int width, int height) {
                    .arg(height)
                    .toUtf8());
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    // The platform's options are separated by colons: a path with a drive
+    // letter is given relative to the current directory.
+    const QString relative = QDir::current().relativeFilePath(path);
+    if (relative.contains(QLatin1Char(':')))
+        qFatal("no path without a colon to %s", qPrintable(path));
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(relative));
 }
 
 QStringList Rows(const QAbstractItemModel *model) {
