@@ -87,6 +87,7 @@ void DescribeByLabel(QLineEdit *field, const QLabel *label);
 // Tells the tab that is current when the tab bar takes the focus, so that a
 // screen reader names the page, not only the bar.
 class SpokenTabs : public QObject {
+    Q_OBJECT
   public:
     explicit SpokenTabs(QTabBar *bar);
 

@@ -51,9 +51,13 @@ void UseFixedPlatformAndLocale() {
 }
 
 void UseOffscreenScreen(int width, int height) {
-    // The platform reads its screens from a file, for the life of the program.
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("screens.json"));
+    // The platform reads its screens from a file, for the life of the
+    // program. Its options are separated by colons: the file is named
+    // relative to the current directory, without a drive letter, so it lies
+    // in a folder there (removed at the end).
+    static QTemporaryDir dir(QDir::current().filePath(QStringLiteral("qor-screens-XXXXXX")));
+    const QString path =
+        QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screens.json")));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Screen",
@@ -63,12 +67,7 @@ void UseOffscreenScreen(int width, int height) {
                    .arg(height)
                    .toUtf8());
     file.close();
-    // The platform's options are separated by colons: a path with a drive
-    // letter is given relative to the current directory.
-    const QString relative = QDir::current().relativeFilePath(path);
-    if (relative.contains(QLatin1Char(':')))
-        qFatal("no path without a colon to %s", qPrintable(path));
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(relative));
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
 
 QStringList Rows(const QAbstractItemModel *model) {
