@@ -5,6 +5,7 @@
 #include "runtime/qt/display.h"
 #include "runtime/qt/end_signals.h"
 #include "ui/Unit1.h"
+#include "ui/prepare_application.h"
 
 int main(int argc, char *argv[]) {
     if (!qor::DisplayFound(argc, argv)) {
@@ -23,6 +24,7 @@ int main(int argc, char *argv[]) {
     // terminal, it closes its window as if the user had, so the castles and
     // targets are saved.
     qor::CloseWindowsOnEndSignals();
+    PrepareApplication();
     TForm1 form1;
     form1.show();
     return application->exec();

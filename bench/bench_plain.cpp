@@ -11,7 +11,7 @@
 
 #include "calc/march.h"
 #include "places/castle_entry.h"
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 
 namespace {
 

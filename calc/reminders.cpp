@@ -1,6 +1,7 @@
 #include "calc/reminders.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qor {
 namespace {
@@ -17,8 +18,14 @@ bool DepartureReminders::Add(std::string start, std::string target, DateTime dep
     const std::optional<std::int64_t> departureOnTimeLine = TimeLineMilliseconds(departure);
     const std::optional<std::int64_t> nowOnTimeLine = TimeLineMilliseconds(now);
     if (!departureOnTimeLine || !nowOnTimeLine) return false;
-    const std::int64_t departureMs = *departureOnTimeLine;
-    const std::int64_t nowMs = *nowOnTimeLine;
+    return Add(std::move(start), std::move(target), departure, Instant{*departureOnTimeLine},
+               Instant{*nowOnTimeLine});
+}
+
+bool DepartureReminders::Add(std::string start, std::string target, DateTime departure,
+                             Instant departureAt, Instant now) {
+    const std::int64_t departureMs = departureAt.ms;
+    const std::int64_t nowMs = now.ms;
     if (departureMs <= nowMs) return false;
     const auto same = [&](const Kept &kept) {
         return kept.reminder.start == start && kept.reminder.target == target &&
@@ -35,10 +42,14 @@ bool DepartureReminders::Add(std::string start, std::string target, DateTime dep
 }
 
 std::vector<ReminderNotice> DepartureReminders::Due(DateTime now) {
-    std::vector<ReminderNotice> notices;
     const std::optional<std::int64_t> nowOnTimeLine = TimeLineMilliseconds(now);
-    if (!nowOnTimeLine) return notices;
-    const std::int64_t nowMs = *nowOnTimeLine;
+    if (!nowOnTimeLine) return {};
+    return Due(Instant{*nowOnTimeLine});
+}
+
+std::vector<ReminderNotice> DepartureReminders::Due(Instant now) {
+    std::vector<ReminderNotice> notices;
+    const std::int64_t nowMs = now.ms;
     for (auto it = kept_.begin(); it != kept_.end();) {
         if (nowMs >= it->departureMs) {
             notices.push_back({ReminderMoment::Departure, std::move(it->reminder)});
@@ -71,10 +82,15 @@ std::optional<DateTime> DepartureReminders::NextDeadline() const {
 }
 
 std::optional<std::int64_t> DepartureReminders::MillisecondsUntilNext(DateTime now) const {
-    const std::optional<std::int64_t> next = NextDeadlineMs();
     const std::optional<std::int64_t> nowMs = TimeLineMilliseconds(now);
-    if (!next || !nowMs) return std::nullopt;
-    return *next - *nowMs;
+    if (!nowMs) return std::nullopt;
+    return MillisecondsUntilNext(Instant{*nowMs});
+}
+
+std::optional<std::int64_t> DepartureReminders::MillisecondsUntilNext(Instant now) const {
+    const std::optional<std::int64_t> next = NextDeadlineMs();
+    if (!next) return std::nullopt;
+    return *next - now.ms;
 }
 
 bool DepartureReminders::Remove(std::uint64_t id) {

@@ -1,6 +1,6 @@
 // The settings file: any bytes load without a crash, and the lists read are
 // saved and reloaded unchanged, through the program's own save and load on a
-// file system that lives in memory (places/file_system_memory.cpp), so that a
+// file system that lives in memory (storage/file_system_memory.cpp), so that a
 // run takes microseconds.
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_common.h"
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 
 namespace {
 

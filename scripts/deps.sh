@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
 # only what is missing.
-# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows|qt-windows|windows-package]...
+# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|format|windows|qt-windows|windows-package|at-time]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
@@ -16,17 +16,22 @@ declare -A extra=(
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin imagemagick"
-    # The cross-build for Windows and its tests under Wine (test-windows.sh).
-    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
+    # The formatting check of every C++ file (format-check.sh).
+    [format]="clang-format"
+    # The cross-build for Windows and its tests under Wine (test-windows.sh);
+    # Wine's own fonts give its boxes and menus a sans-serif face as on Windows.
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 fonts-wine googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
     # The zip and the installer for Windows, the installer tried under Wine
     # (package-windows.sh).
-    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 locales-all xvfb xauth xdotool"
-    # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt tools
+    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 fonts-wine locales-all xvfb xauth xdotool"
+    # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt and its tools
     # of the same version, the cross compiler, and what unpacks the source.
-    [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"
+    [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils perl"
+    # A clock set to another time for one command (at-time.sh).
+    [at-time]="faketime tzdata util-linux"
 )
 # Sets that do without the native build's packages.
-declare -A alone=([windows]=1 [qt-windows]=1 [windows-package]=1)
+declare -A alone=([format]=1 [windows]=1 [qt-windows]=1 [windows-package]=1 [at-time]=1)
 
 wanted=()
 native=$(($# == 0))

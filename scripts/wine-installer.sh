@@ -40,21 +40,11 @@ echo "installed: ${installed[*]} in $programs, the Start-menu entry, $key"
 
 echo "-- qor.exe from the Start menu"
 "$wine" start /unix "$menu/qor.lnk" >/dev/null 2>&1
-window=
-for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name '^qor - ' 2>/dev/null | head -1) && [[ -n $window ]] && break
-    sleep 0.05
-done
-[[ -n $window ]] || fail "the installed program showed no window"
+window=$(wait_for_window '^qor - ') || fail "the installed program showed no window"
 echo "window: $(xdotool getwindowname "$window")"
-sleep 1
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focus_window "$window" || fail "the window did not get the keyboard"
 xdotool key alt+F4
-for _ in $(seq 400); do
-    pgrep -x qor.exe >/dev/null || break
-    sleep 0.05
-done
-! pgrep -x qor.exe >/dev/null || fail "qor.exe did not end"
+wait_until_ended qor.exe || fail "qor.exe did not end"
 [[ -f $appdata/qor.ini ]] || fail "closing did not write $appdata/qor.ini"
 echo "qor.ini written in $appdata"
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -31,6 +32,8 @@
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/zone_rules.h"
+#include "storage/settings_session.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
@@ -45,6 +48,8 @@
 #include "ui_Unit1.h"
 
 namespace {
+
+using ProgramChange = UserChoice::ProgramChange;
 
 QString ToQString(const std::string &text) {
     return QString::fromStdString(text);
@@ -85,6 +90,7 @@ const char *const kAboutLines[] = {
 // Runs an action once, at the widget's first event of a type (before the
 // widget handles it).
 class OnFirst : public QObject {
+    Q_OBJECT
   public:
     OnFirst(QWidget *widget, QEvent::Type type, std::function<void()> action)
         : QObject(widget), type_(type), action_(std::move(action)) {
@@ -108,11 +114,21 @@ class OnFirst : public QObject {
 
 }  // namespace
 
+// A timing option: its radio button, its mode and its input field (none for "jetzt").
+struct TForm1::TimingOption {
+    QRadioButton *button;
+    qor::MarchMode mode;
+    QLineEdit *input;
+};
+
 // What the march calculation reads from and writes to the calculation page;
 // the result goes into the result field of the group that is calculated.
 class TForm1::Page : public qor::MarchPage {
   public:
-    Page(TForm1 &form, QLineEdit *resultField) : form_(form), resultField_(resultField) {}
+    // The zone is kept for the whole calculation, also if the game's zone is
+    // set while a notice is open.
+    Page(TForm1 &form, QLineEdit *resultField)
+        : form_(form), resultField_(resultField), zone_(form.clock_.SharedRules()) {}
 
     std::string FieldText(qor::MarchField field) const override {
         return ToStdString(Field(field)->text());
@@ -125,7 +141,9 @@ class TForm1::Page : public qor::MarchPage {
     void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
     void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
-    qor::DateTime Now() override { return form_.clock_(); }
+    qor::DateTime Now() override { return ZonedNow().local; }
+    const qor::ZoneRules &Zone() const override { return *zone_; }
+    qor::ZonedTime ZonedNow() override { return qor::ZonedAt(*zone_, form_.clock_.NowInstant()); }
 
   private:
     QLineEdit *Field(qor::MarchField field) const {
@@ -151,6 +169,7 @@ class TForm1::Page : public qor::MarchPage {
 
     TForm1 &form_;
     QLineEdit *resultField_;
+    qor::SharedZone zone_;
 };
 
 // The window icons, compiled into the program (outside any namespace, as Qt requires).
@@ -158,15 +177,34 @@ static void LoadIcons() {
     Q_INIT_RESOURCE(qor);
 }
 
-TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent)
+namespace {
+
+// A service that the window cannot do without: an empty one is a fault of the
+// code that makes the window, refused before the window does anything.
+template <class Function>
+Function Required(Function function, const char *what) {
+    if (!function) {
+        throw std::invalid_argument(std::string("TForm1: ") + what +
+                                    " is empty; the window needs one to work");
+    }
+    return function;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : TForm1(Services{.clock = qor::GameClock(),
+                      .localeSource = qor::ProcessLocaleSettings,
+                      .settingsPath = qor::kSettingsFileName},
+             parent) {}
+
+TForm1::TForm1(Services services, QWidget *parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
-      clock_(std::move(clock)),
-      localeSource_(std::move(localeSource)),
-      locale_(localeSource_()) {
-    qor::InstallAccessibleChoosersAndTabs();
-    qor::UseLegibleFramesAndFocus();
-    LoadWindowFonts();
+      clock_(Required(std::move(services.clock), "Services::clock")),
+      localeSource_(Required(std::move(services.localeSource), "Services::localeSource")),
+      locale_(localeSource_()),
+      settings_(std::make_unique<qor::SettingsSession>(std::move(services.settingsPath))) {
     ui->setupUi(this);
     SharpenWindowFont(this);
     qor::PlaceOnScreen(this, QPoint(199, 107));
@@ -317,7 +355,10 @@ void TForm1::closeEvent(QCloseEvent *event) {
 }
 
 void TForm1::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LocaleChange) locale_ = localeSource_();
+    if (event->type() == QEvent::LocaleChange) {
+        locale_ = localeSource_();
+        if (reminders_ != nullptr) reminders_->SetLocale(locale_);
+    }
     QWidget::changeEvent(event);
 }
 
@@ -341,7 +382,7 @@ void TForm1::FormCreate() {
 
     // The lists are filled in one go, and the first castle applied, also when
     // the file failed part of the way.
-    qor::OpenedSettings opened = settings_.Open();
+    qor::OpenedSettings opened = settings_->Open();
     {
         ProgramChange change(*choices_);
         castles_->assign(std::move(opened.castles));
@@ -355,6 +396,13 @@ void TForm1::FormCreate() {
         QTimer::singleShot(0, this,
                            [this, text = ToQString(notice)] { qor::ShowNotice(this, text); });
     }
+    // The about text, also when the file could not be read. It goes into the
+    // field's document, which lays it out when its page is first painted:
+    // the field itself would lay out its first line at once, a hundredth of
+    // the start.
+    QStringList about;
+    for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
+    ui->Memo2->document()->setPlainText(about.join(QLatin1Char('\n')));
     if (!opened.failure.empty()) throw qor::Failure(opened.failure);
 
     if (opened.existed) {
@@ -366,18 +414,10 @@ void TForm1::FormCreate() {
             ui->Edit4->setText(ToQString(y));
         }
     }
-
-    // Laying out the about text takes as long as a hundredth of the start: it
-    // is written when its page is first shown.
-    new OnFirst(ui->Memo2, QEvent::Show, [this] {
-        QStringList about;
-        for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
-        ui->Memo2->setPlainText(about.join(QLatin1Char('\n')));
-    });
 }
 
 void TForm1::FormDestroy() {
-    const std::string notice = settings_.Save(castles_->entries(), targets_->entries());
+    const std::string notice = settings_->Save(castles_->entries(), targets_->entries());
     if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
 }
 
@@ -408,11 +448,12 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
     }
     const std::string text = checked->input != nullptr ? ToStdString(checked->input->text()) : "";
     const qor::DateTime input =
-        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_()));
+        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_.LocalNow()));
     Page page(*this, resultField);
     const qor::MarchTimes times = qor::CalculateTimes(page, checked->mode, input, locale_);
     if (const auto &reminder = times.reminder) {
-        reminders_->Add(reminder->start, reminder->target, reminder->departure);
+        reminders_->Add(reminder->start, reminder->target, reminder->departure,
+                        reminder->departureAt);
     }
     // The focus goes to the answer, so that a screen reader reads it at once;
     // it is told with its label too (a screen reader may take the new text
@@ -570,3 +611,5 @@ void TForm1::RecordTarget(const std::string &target) {
 void TForm1::RefreshTargetChooser() {
     SelectFirst(ui->ComboBox2);
 }
+
+#include "Unit1.moc"

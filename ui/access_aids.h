@@ -20,6 +20,7 @@ namespace qor {
 // or on the first option while none is checked. The arrow keys move within the
 // group and Space checks the option that has the focus (Qt's own handling).
 class OptionGroupTabStop : public QObject {
+    Q_OBJECT
   public:
     OptionGroupTabStop(std::vector<QAbstractButton *> options, QObject *parent);
 
@@ -44,6 +45,7 @@ void InstallAccessibleChoosersAndTabs();
 // Keeps a chooser's current entry told: screen readers hear the new entry when
 // it changes, and its list marks it as selected.
 class SpokenChooser : public QObject {
+    Q_OBJECT
   public:
     explicit SpokenChooser(QComboBox *chooser);
 

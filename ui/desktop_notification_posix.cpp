@@ -1,11 +1,11 @@
-#include "ui/desktop_notification.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
+
+#include "ui/desktop_notification.h"
 
 bool SendDesktopNotification(const QString &appName, const QString &title, const QString &text,
                              bool critical, QObject *context, std::function<void()> onFailure) {

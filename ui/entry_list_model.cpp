@@ -40,6 +40,7 @@ void EntryListModel::append(std::string_view entry) {
 }
 
 void EntryListModel::replace(int row, std::string_view entry) {
+    at(row);  // fails for a row outside the list
     entries_.replace(static_cast<std::size_t>(row), entry);
     emit dataChanged(index(row), index(row));
 }

@@ -10,6 +10,7 @@
 #include "places/entry_list.h"
 
 class EntryListModel : public QAbstractListModel {
+    Q_OBJECT
   public:
     // How a screen reader reads an entry (Qt::AccessibleTextRole); without it,
     // as it is shown.
@@ -28,6 +29,7 @@ class EntryListModel : public QAbstractListModel {
 
     void assign(qor::EntryList entries);
     void append(std::string_view entry);
+    // Fails as at() does for a row outside the list.
     void replace(int row, std::string_view entry);
     void remove(int row, int count = 1);
 

@@ -65,6 +65,7 @@ void UseLegibleFramesAndFocus();
 // and gives fields that only show a text the look of a disabled field: its
 // background and its (legible) greyed text. The fields stay read-only.
 class LegibleLook : public QObject {
+    Q_OBJECT
   public:
     LegibleLook(QWidget *window, std::vector<QWidget *> shownOnly);
 

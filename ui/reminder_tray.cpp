@@ -29,8 +29,8 @@ QString Q(const std::string &text) {
 
 }  // namespace
 
-ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock)
-    : QObject(window), window_(window), locale_(locale), clock_(std::move(clock)) {
+ReminderTray::ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::GameClock clock)
+    : QObject(window), window_(window), locale_(std::move(locale)), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("ReminderTray"));
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -70,14 +70,26 @@ void ReminderTray::OpenAtWindow() {
     menu->popup(at);
 }
 
+void ReminderTray::Add(const std::string &start, const std::string &target, qor::DateTime departure,
+                       qor::Instant departureAt) {
+    if (reminders_.Add(start, target, departure, departureAt, clock_.NowInstant())) Changed();
+}
+
+void ReminderTray::SetLocale(qor::LocaleSettings locale) {
+    locale_ = std::move(locale);
+    Guarded([this] { Changed(); });
+}
+
 void ReminderTray::Add(const std::string &start, const std::string &target,
                        qor::DateTime departure) {
-    if (reminders_.Add(start, target, departure, clock_())) Changed();
+    if (const auto at = qor::InstantOf(qor::ResolveLocal(clock_.Zone(), departure))) {
+        Add(start, target, departure, *at);
+    }
 }
 
 void ReminderTray::Check() {
     Guarded([this] {
-        const std::vector<qor::ReminderNotice> notices = reminders_.Due(clock_());
+        const std::vector<qor::ReminderNotice> notices = reminders_.Due(clock_.NowInstant());
         for (const qor::ReminderNotice &notice : notices) {
             Notify(Q(qor::ReminderText(notice, locale_)),
                    notice.moment == qor::ReminderMoment::Departure);
@@ -88,7 +100,8 @@ void ReminderTray::Check() {
 }
 
 void ReminderTray::Rearm() {
-    const std::optional<std::int64_t> untilMs = reminders_.MillisecondsUntilNext(clock_());
+    const std::optional<std::int64_t> untilMs =
+        reminders_.MillisecondsUntilNext(clock_.NowInstant());
     if (!untilMs) {
         timer_.stop();
         return;
@@ -124,7 +137,7 @@ void ReminderTray::AskForAttention() {
 
 void ReminderTray::Changed() {
     const std::vector<qor::Reminder> pending = reminders_.Pending();
-    const qor::DateTime now = clock_();
+    const qor::DateTime now = clock_.LocalNow();
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("ReminderMenu"));
     for (const qor::Reminder &reminder : pending) {

@@ -13,6 +13,7 @@
 
 #include "calc/reminders.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 
 class QAction;
@@ -23,12 +24,20 @@ class QWidget;
 class ReminderTray : public QObject {
     Q_OBJECT
   public:
-    // Lives as a child of window; locale is read at each text written, clock
-    // at each look.
-    ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock);
+    // Lives as a child of window; its texts are written in locale until
+    // SetLocale gives others; clock is read at each look. The reminders wait
+    // on the clock's absolute time line.
+    ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::GameClock clock);
     ~ReminderTray() override;
 
-    // A reminder of a departure after now; the same start, target and departure once.
+    // The locale settings of the texts from now on, the menu's at once.
+    void SetLocale(qor::LocaleSettings locale);
+
+    // A reminder of a departure after now; the same start, target and departure
+    // once. departureAt is the departure's point in time; without it, the local
+    // time is read in the clock's zone (qor::ResolveLocal).
+    void Add(const std::string &start, const std::string &target, qor::DateTime departure,
+             qor::Instant departureAt);
     void Add(const std::string &start, const std::string &target, qor::DateTime departure);
 
     // Gives the notices that are due and looks again at the next deadline,
@@ -70,8 +79,8 @@ class ReminderTray : public QObject {
     void Guarded(const std::function<void()> &action);
 
     QWidget *window_;
-    const qor::LocaleSettings &locale_;
-    qor::Clock clock_;
+    qor::LocaleSettings locale_;
+    qor::GameClock clock_;
     qor::DepartureReminders reminders_;
     QTimer timer_;
     QTimer hideTimer_;  // keeps the icon while its last message is shown

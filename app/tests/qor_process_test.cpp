@@ -152,8 +152,8 @@ TEST_F(ProgramTest, FirstSignalClosesTheWindowWhichSaves) {
 
 // A pipe named qor.ini: the start does not wait on it, and neither does the
 // close; the failure box at the start does not keep the program from ending
-// on the next signal. The lists were not changed, so the close writes nothing
-// and says nothing; the pipe is never written into.
+// on the next signal. (What the boxes say and what stays of the pipe are the
+// storage's and the window's tests.)
 TEST_F(ProgramTest, PipeNeitherHangsNorIsWritten) {
     ASSERT_EQ(::mkfifo((dir_ / "qor.ini").c_str(), 0644), 0);
     Running qor(dir_);
@@ -163,7 +163,6 @@ TEST_F(ProgramTest, PipeNeitherHangsNorIsWritten) {
     ASSERT_TRUE(qor.EndWithSignals()) << "the program still runs after 30 signals";
     EXPECT_TRUE(EndedBy(qor.status(), SIGTERM) || EndedNormally(qor.status())) << qor.status();
     EXPECT_TRUE(fs::is_fifo(dir_ / "qor.ini"));
-    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 }
 
 // A box at close (here the failure of the save) is no reason to wait: the
@@ -184,8 +183,10 @@ TEST_F(ProgramTest, SecondSignalEndsTheProgramAtABox) {
     EXPECT_TRUE(fs::is_directory(dir_ / "qor.ini"));
 }
 
-// Two windows in one folder: the one closed last keeps the other one's
-// version beside qor.ini before it replaces the file.
+// Two windows in one folder: neither the second one's warning nor the box of
+// the first one's close, which kept the other version beside qor.ini, keeps
+// a signal from ending them. (What is kept and what the boxes say are the
+// storage's and the window's tests.)
 TEST_F(ProgramTest, TwoWindowsKeepBothVersions) {
     WriteBytes(dir_ / "qor.ini", kTwoCastles);
     Running first(dir_);
@@ -202,19 +203,13 @@ TEST_F(ProgramTest, TwoWindowsKeepBothVersions) {
     second.Signal(SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return second.Ended(); }));
     EXPECT_TRUE(EndedNormally(second.status())) << second.status();
-    EXPECT_EQ(ReadBytes(dir_ / "qor.ini"), kOtherCastle);
-    EXPECT_EQ(Names(), std::vector<std::string>{"qor.ini"});
 
     first.Signal(SIGTERM);
     // The first window saves, keeps the second one's version and says so in a
     // box, which the next signal ends.
     ASSERT_TRUE(WaitUntil([&] { return Names().size() == 2 || first.Ended(); }));
     ASSERT_TRUE(first.EndWithSignals());
-    EXPECT_EQ(ReadBytes(dir_ / "qor.ini"), kTwoCastles);
-    const std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[1].substr(0, 8), "qor.ini.");
-    EXPECT_EQ(ReadBytes(dir_ / names[1]), kOtherCastle);
+    EXPECT_EQ(Names().size(), 2u);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The calculation page of the main window: the troops' pace, both timing
 // groups, notices and failures, the recent targets that calculations record,
-// and a change of locale.
+// a change of locale, and what the window is given to calculate with.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <stdexcept>
+#include <utility>
 
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
@@ -424,6 +427,64 @@ class TestCalculation : public qor::test::WindowTest {
         Click("Button3");
         QCOMPARE(Text("Edit10"), QString::fromStdString(qor::DateTimeText(arrival, plain)));
         QVERIFY(Text("Edit10") != "15.12.2021 10:45:00");
+    }
+
+    // ---- The window's services ------------------------------------------------
+
+    // new TForm1(nullptr), Qt's everyday idiom, makes the program's own
+    // window: the process's clock and locale settings, and qor.ini in the
+    // current directory. The departure lies far ahead, so the wall clock
+    // cannot make it too late; the texts are those of the process's locale.
+    void windowWithAParentOnlyIsTheProgramsWindow() {
+        form_.reset(new TForm1(nullptr));
+        form_->show();
+        const qor::LocaleSettings process = qor::ProcessLocaleSettings();
+        const auto text = [&process](const char *germanText) {
+            return QString::fromStdString(qor::DateTimeText(qor::test::At(germanText), process));
+        };
+        // A year of two digits would be read near today's: the process's
+        // locale must write all four for the test not to depend on the date.
+        QVERIFY2(qor::ReadDateTime(text("28.12.9998 10:00:00").toStdString(), process, 2000) ==
+                     qor::test::At("28.12.9998 10:00:00"),
+                 "the process's locale writes years of fewer than four digits");
+        PrepareMarch();
+        Check("RadioButton4");
+        Set("Edit9", text("28.12.9998 10:00:00"));
+        Click("Button3");
+        QCOMPARE(Text("Edit10"), text("28.12.9998 10:45:00"));
+        QCOMPARE(Report().mid(6), (QStringList{"Abmarsch: " + text("28.12.9998 10:00:00"),
+                                               "Ankunft: " + text("28.12.9998 10:45:00")}));
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+
+    // A window without a clock or a locale source is a fault of the code that
+    // makes it: refused at once with a plain message, before it reads or
+    // shows anything.
+    void emptyServicesAreRefusedAtOnce_data() {
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no clock")
+            << false << "TForm1: Services::clock is empty; the window needs one to work";
+        QTest::newRow("no locale source")
+            << true << "TForm1: Services::localeSource is empty; the window needs one to work";
+    }
+    void emptyServicesAreRefusedAtOnce() {
+        QFETCH(bool, clock);
+        QFETCH(QString, message);
+        TForm1::Services services = Services();
+        if (clock) {
+            services.localeSource = nullptr;
+        } else {
+            services.clock = qor::GameClock(nullptr, 0, nullptr);
+        }
+        QString refused;
+        try {
+            TForm1 form(std::move(services));
+        } catch (const std::invalid_argument &error) {
+            refused = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(refused, message);
+        QVERIFY(!QFile::exists(qor::test::kSettingsFile));  // nothing read, nothing written
     }
 };
 

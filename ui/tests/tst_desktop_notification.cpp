@@ -97,7 +97,7 @@ class TestDesktopNotification : public QObject {
         const qor::LocaleSettings locale = qor::LocaleSettingsOf("de_DE.UTF-8");
         const qor::DateTime departure = 50'000.5;  // far from today: the clock is set
         qor::DateTime now = departure - 2.0 / 1440;
-        ReminderTray tray(&window, locale, [&now] { return now; });
+        ReminderTray tray(&window, locale, qor::GameClock::OfLocalTimes([&now] { return now; }));
         QSignalSpy attention(&tray, &ReminderTray::attentionAsked);
         tray.Add("10:10", "20:20", departure);
 

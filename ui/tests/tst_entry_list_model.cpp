@@ -1,6 +1,8 @@
-// The list model of the castles and the targets: an entry by its row, and the
-// program's list-index failure for a row outside the list.
+// The list model of the castles and the targets: an entry by its row, an entry
+// replaced by its row, and the program's list-index failure for a row outside
+// the list.
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <string_view>
 #include <utility>
@@ -39,6 +41,36 @@ class TestEntryListModel : public QObject {
             seen = QString::fromUtf8(failure.what());
         }
         QCOMPARE(seen, result);
+    }
+
+    // A row outside the list fails as at() does and changes nothing.
+    void replaceByRow_data() { entryByRow_data(); }
+    void replaceByRow() {
+        QFETCH(int, row);
+        QFETCH(QString, result);
+        qor::EntryList entries;
+        entries.push_back("512:388");
+        entries.push_back("7:8");
+        EntryListModel model;
+        model.assign(std::move(entries));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QStringList expected = {"512:388", "7:8"};
+        QString failure;
+        try {
+            model.replace(row, "1:1");
+            expected[row] = "1:1";
+        } catch (const qor::Failure &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(failure, result.startsWith("Listenindex") ? result : QString());
+        QStringList rows;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const std::string_view entry = model.at(i);
+            rows << QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+        }
+        QCOMPARE(rows, expected);
+        QCOMPARE(changed.count(), failure.isEmpty() ? 1 : 0);
+        if (failure.isEmpty()) QCOMPARE(changed[0][0].toModelIndex().row(), row);
     }
 };
 

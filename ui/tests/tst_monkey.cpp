@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "places/castle_entry.h"
-#include "places/settings_file.h"
+#include "storage/settings_file.h"
 #include "ui/Unit1.h"
 #include "ui/tests/window_test.h"
 
@@ -868,7 +868,7 @@ class TestMonkey : public qor::test::WindowTest {
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox1"))->model()), shownCastles);
         QCOMPARE(Rows(W<QListView>(QStringLiteral("ListBox2"))->model()), shownTargets);
         const int failuresBefore = Boxes().failures;
-        form_.reset();
+        Close();
         QCoreApplication::processEvents();
         QVERIFY2(Boxes().failures == failuresBefore,
                  qPrintable("saving failed: " + Boxes().lastFailure));

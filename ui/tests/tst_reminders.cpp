@@ -12,6 +12,7 @@
 #include "calc/reminders.h"
 #include "runtime/datetime.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/tests/locale_test_support.h"
 #include "ui/Unit1.h"
 #include "ui/reminder_tray.h"
 #include "ui/tests/window_test.h"
@@ -37,14 +38,18 @@ class TestReminders : public qor::test::WindowTest {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("kept");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList none;
+        const QStringList tooLate = {qor::test::kNotice +
+                                     "Die Truppen können nicht mehr rechtzeitig ankommen!"};
         // clang-format off
-        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2021 10:00:00" << "Button2" << true;
-        QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true;
-        QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false;
-        QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false;
-        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2021 10:00:00" << "Button3" << true;
-        QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false;
-        QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true;
+        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2021 10:00:00" << "Button2" << true  << none;
+        QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true  << none;
+        QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false << tooLate;
+        QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false << none;
+        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2021 10:00:00" << "Button3" << true  << none;
+        QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false << none;
+        QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true  << none;
         // clang-format on
     }
     void calculationsKeepReminders() {
@@ -53,12 +58,13 @@ class TestReminders : public qor::test::WindowTest {
         QFETCH(QString, input);
         QFETCH(QString, button);
         QFETCH(bool, kept);
+        QFETCH(QStringList, boxes);
         Start();
         PrepareMarch();
         Check(qPrintable(radio));
         if (!field.isEmpty()) Set(qPrintable(field), input);
         Click(qPrintable(button));
-        answerer_->Take();  // the too-late notice
+        QCOMPARE(answerer_->Take(), boxes);
         const std::vector<qor::Reminder> pending = Reminders()->Pending();
         QCOMPARE(pending.size(), kept ? 1u : 0u);
         if (!kept) return;
@@ -214,6 +220,30 @@ class TestReminders : public qor::test::WindowTest {
         SetNow("15.12.2021 12:00:00");  // the machine slept past the departure
         QTRY_COMPARE(spy.size(), 1);
         QVERIFY(spy[0][1].toString().startsWith("Jetzt abmarschieren\n"));
+    }
+
+    // The reminders are written in the window's locale settings: a change of
+    // the system's locale reaches the menu at once and the notices after it.
+    void remindersFollowTheWindowsLocale() {
+        Start();
+        PrepareMarch();
+        SetNow("15.12.2021 09:00:00");
+        ArriveAtTen();  // departs 09:15
+        const qor::LocaleSettings us = qor::test_locales::UsSettings();
+        const qor::DateAndTime departure =
+            qor::DateAndTimeTexts(qor::test::At("15.12.2021 09:15:00"), us);
+        QCOMPARE(departure.time, "09:15:00 AM");
+        ChangeLocale(us);
+        QCOMPARE(MenuEntries(), (QStringList{"09:15:00 AM Abmarsch 10:10 → 13:14", "",
+                                             "Alle Erinnerungen entfernen"}));
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        SetNow("15.12.2021 09:14:00");
+        Reminders()->Check();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(
+            spy[0][1].toString(),
+            QString::fromStdString("Abmarsch in 1 Minute\nStart: 10:10, Ziel: 13:14\nAbmarsch: " +
+                                   departure.date + " " + departure.time));
     }
 
     // Closing the window drops the reminders and saves the lists as before.

@@ -1,6 +1,7 @@
 // The settings file as the main window meets it: the lists at the start, the
 // file written at the end, files that fail, and other windows on the same file.
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,9 @@
 #include <memory>
 #include <optional>
 
-#include "places/settings_file.h"
 #include "runtime/tests/test_platform.h"
+#include "storage/save_messages.h"
+#include "storage/settings_file.h"
 #include "ui/Unit1.h"
 #include "ui/tests/window_test.h"
 
@@ -27,12 +29,18 @@ using qor::test::kSettingsFile;
 using qor::test::kTwoCastlesThreeTargets;
 using qor::test::Lines;
 
-const QString kNotSaved =
-    QStringLiteral("Die Listen wurden nicht gespeichert; „qor.ini“ ist unverändert.");
-// What the start says after a failed load, behind the cause.
-const QString kReadInPart = QStringLiteral(
-    ". Die Listen wurden nur zum Teil gelesen; „qor.ini“ bleibt unverändert, solange sie nicht "
-    "geändert werden.");
+// The texts are the storage's (storage/save_messages.h, tested in full there):
+// here only that they reach the user, naming qor.ini as the program does.
+const std::string kFile = qor::kSettingsFileName;
+
+QString Q(const std::string &text) {
+    return QString::fromStdString(text);
+}
+
+// What the start says after a failed load with cause.
+QString ReadInPart(const std::string &cause) {
+    return kFailure + Q(qor::PartlyReadMessage(kFile, cause, qor::kListsWords));
+}
 
 }  // namespace
 
@@ -86,6 +94,44 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(W<QPlainTextEdit>("Memo2")->verticalScrollBar()->maximum(), 0);
     }
 
+    // The about text is on its page once the window is made, before the
+    // window or the page was ever shown, for a screen reader too; also after
+    // a start that could not read the file.
+    void aboutTextOnceMade_data() {
+        QTest::addColumn<QString>("settings");  // "": no file
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("no file") << QString() << QStringList();
+        QTest::newRow("two castles, three targets") << "castles" << QStringList();
+        if (!qor::test_platform::OnWindows()) {
+            QTest::newRow("a file that cannot be read")
+                << "/proc/self/mem" << QStringList{ReadInPart("E/A-Fehler 5")};
+        }
+    }
+    void aboutTextOnceMade() {
+        QFETCH(QString, settings);
+        QFETCH(QStringList, boxes);
+        if (settings == "castles") {
+            Create(kTwoCastlesThreeTargets);
+        } else {
+            if (!settings.isEmpty()) QVERIFY(QFile::link(settings, kSettingsFile));
+            Create();
+        }
+        QCOMPARE(answerer_->Take(), boxes);
+        auto *memo = W<QPlainTextEdit>("Memo2");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(!memo->isVisible());
+        QCOMPARE(Lines(memo), kAbout);
+        QAccessibleTextInterface *read =
+            QAccessible::queryAccessibleInterface(memo)->textInterface();
+        QVERIFY(read != nullptr);
+        QCOMPARE(read->text(0, read->characterCount()), kAbout.join(QLatin1Char('\n')));
+        // Shown, all eight lines are in view.
+        form_->show();
+        ShowPage(memo);
+        QCOMPARE(Lines(memo), kAbout);
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    }
+
     // A long castle list loads in one go; the first castle is applied.
     void manyCastlesLoad() {
         QByteArray ini = "[Burgen]\r\n";
@@ -120,12 +166,24 @@ class TestSettingsFile : public qor::test::WindowTest {
         QVERIFY(QDir().mkdir(kSettingsFile));  // counts as no file, but cannot be replaced
         Start();
         QCOMPARE(ListRows("ListBox1"), QStringList());
-        form_.reset();
-        QCOMPARE(answerer_->Take(),
-                 QStringList{kFailure + "Dateizugriff verweigert. " + kNotSaved});
+        Close();
+        QCOMPARE(
+            answerer_->Take(),
+            QStringList{kFailure + Q(qor::ClosingFailureMessage(kFile, "Dateizugriff verweigert",
+                                                                {}, qor::kListsWords))});
     }
 
-    // An unreadable file: the window opens without the about text, and says
+    // A window that goes without being closed saves all the same.
+    void shutdownWithoutACloseWritesTheFile() {
+        Start(kTwoCastlesThreeTargets);
+        QVERIFY(QFile::remove(kSettingsFile));
+        form_.reset();
+        QFile file(kSettingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kTwoCastlesThreeTargets);
+    }
+
+    // An unreadable file: the window opens with the about text, and says
     // that the file stays as it is unless the lists are changed. Unchanged,
     // nothing is written; changed, the file is not replaced when no copy of
     // it can be kept.
@@ -133,11 +191,11 @@ class TestSettingsFile : public qor::test::WindowTest {
         if (qor::test_platform::OnWindows()) QSKIP("reads a POSIX device that fails");
         QVERIFY(QFile::link("/proc/self/mem", kSettingsFile));
         Start();
-        QCOMPARE(answerer_->Take(), QStringList{kFailure + "E/A-Fehler 5" + kReadInPart});
+        QCOMPARE(answerer_->Take(), QStringList{ReadInPart("E/A-Fehler 5")});
         ShowPage(W<QPlainTextEdit>("Memo2"));
-        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
         QCOMPARE(Report(), QStringList());
-        form_.reset();
+        Close();
         QCOMPARE(answerer_->Take(), QStringList());
         QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), "/proc/self/mem");
 
@@ -145,59 +203,39 @@ class TestSettingsFile : public qor::test::WindowTest {
         answerer_->Take();
         SetEditor({"1", "2", "Neu", "0", "0", "0"});
         Click("Button1");
-        form_.reset();
+        Close();
         // The message names qor.ini, not the copy, and says that nothing was saved.
         QCOMPARE(answerer_->Take(),
-                 QStringList{kFailure + "„qor.ini“ konnte nicht gelesen werden: E/A-Fehler 5. " +
-                             kNotSaved});
+                 QStringList{kFailure + Q(qor::UnreadFileNotReadMessage(kFile, "E/A-Fehler 5",
+                                                                        qor::kListsWords))});
         QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), "/proc/self/mem");
         QVERIFY(!QFile::exists(kSettingsFile + ".bak"));
     }
 
-    // A pipe or a device as qor.ini fails at once, at the start and at the
-    // close, and is never written into.
-    void posixPipesAndDevicesFailAtStartAndClose_data() {
-        QTest::addColumn<QString>("device");
-        QTest::newRow("pipe") << QString();
-        QTest::newRow("/dev/zero") << "/dev/zero";
-        QTest::newRow("/dev/full") << "/dev/full";
-    }
-    void posixPipesAndDevicesFailAtStartAndClose() {
-        if (qor::test_platform::OnWindows()) QSKIP("POSIX pipes and devices");
-        QFETCH(QString, device);
-        if (device.isEmpty()) {
-            QVERIFY(qor::test_platform::MakeFifo(qor::kSettingsFileName));
-        } else {
-            QVERIFY(QFile::link(device, kSettingsFile));
-        }
+    // A pipe as qor.ini: the start does not wait on it and shows its failure,
+    // and so does the close after a change. (Every kind of file that is
+    // refused, and what stays of it, is the storage's test.)
+    void posixPipeFailsAtStartAndClose() {
+        if (qor::test_platform::OnWindows()) QSKIP("POSIX pipes");
+        QVERIFY(qor::test_platform::MakeFifo(qor::kSettingsFileName));
         Start();
-        QCOMPARE(answerer_->Take(),
-                 QStringList{kFailure + "Dateizugriff verweigert" + kReadInPart});
+        QCOMPARE(answerer_->Take(), QStringList{ReadInPart("Dateizugriff verweigert")});
         ShowPage(W<QPlainTextEdit>("Memo2"));
-        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
-        form_.reset();
+        QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
+        Close();
         QCOMPARE(answerer_->Take(), QStringList());  // unchanged lists: nothing is written
         Start();
         answerer_->Take();
         SetEditor({"1", "2", "Neu", "0", "0", "0"});
         Click("Button1");
-        form_.reset();
+        Close();
         QCOMPARE(answerer_->Take(),
-                 QStringList{kFailure +
-                             "„qor.ini“ konnte nicht gelesen werden: Dateizugriff verweigert. " +
-                             kNotSaved});
-        QCOMPARE(
-            QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            QStringList{kSettingsFile});
-        if (device.isEmpty()) {
-            QVERIFY(QFileInfo(kSettingsFile).isFile() == false);
-        } else {
-            QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), device);
-        }
+                 QStringList{kFailure + Q(qor::UnreadFileNotReadMessage(
+                                            kFile, "Dateizugriff verweigert", qor::kListsWords))});
     }
 
-    // Another window saved qor.ini meanwhile: its version is kept beside the
-    // file, and a notice says where.
+    // Another window saved qor.ini meanwhile: the notice that names the kept
+    // version reaches the user. (What is kept, and when, is the storage's test.)
     void versionSavedMeanwhileIsKeptAndNamed() {
         Start(kTwoCastlesThreeTargets);
         const QByteArray theirs = "[Burgen]\r\n01=1:1:Andere:0:0:0\r\n\r\n[Recent]\r\n";
@@ -211,14 +249,9 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
         const QStringList kept = QDir().entryList({kSettingsFile + ".*.bak"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
-        QFile backup(kept[0]);
-        QVERIFY(backup.open(QIODevice::ReadOnly));
-        QCOMPARE(backup.readAll(), theirs);
         QCOMPARE(answerer_->Take(),
-                 QStringList{kNotice +
-                             "„qor.ini“ wurde seit dem Start von einem anderen Fenster oder "
-                             "Programm geändert. Diese Fassung liegt jetzt in „" +
-                             kept[0] + "“, gespeichert wurden die Listen dieses Fensters."});
+                 QStringList{kNotice + Q(qor::OtherVersionKeptNotice(kFile, kept[0].toStdString(),
+                                                                     qor::kListsWords))});
     }
 
     // A second window on the same file warns once it shows; saving the same
@@ -228,14 +261,11 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(answerer_->Take(), QStringList());
         auto second = std::make_unique<TForm1>();
         second->show();
-        const QString warning = kNotice +
-                                "Ein anderes Fenster dieses Programms benutzt schon „qor.ini“ in "
-                                "diesem Ordner. Wer zuletzt schließt, ersetzt die Datei; die "
-                                "Fassung des anderen Fensters bleibt dann als Sicherungskopie "
-                                "daneben erhalten.";
+        const QString warning = kNotice + Q(qor::SharedFileWarning(kFile));
         QStringList seen;
         QTRY_VERIFY(!(seen += answerer_->Take()).isEmpty());
         QCOMPARE(seen, QStringList{warning});
+        second->close();
         second.reset();
         QCOMPARE(StopAndReadFile(), kTwoCastlesThreeTargets);
         QCOMPARE(answerer_->Take(), QStringList());

@@ -71,6 +71,7 @@ int main(int argc, char *argv[]) {
     qor::test::UseOffscreenScreen(1366, 768);
     qputenv("QT_SCALE_FACTOR", "1.25");
     QApplication application(argc, argv);
+    PrepareApplication();
     TestWindowPlace test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -21,9 +21,9 @@
 #include <QtTest>
 #include <utility>
 
-#include "places/settings_file.h"
 #include "runtime/process_locale.h"
 #include "runtime/tests/locale_test_support.h"
+#include "storage/settings_file.h"
 #include "ui/reminder_tray.h"
 
 namespace qor::test {
@@ -137,7 +137,10 @@ void DialogAnswerer::Answer() {
 // ---- WindowTest -------------------------------------------------------------
 
 void WindowTest::init() {
-    now_ = At(kStartTime);
+    // The window's clock has no lead and shows UTC, a zone without changes,
+    // until a test gives it another: it never reads the process's zone.
+    clock_ = qor::GameClock([this] { return now_; }, 0, qor::FixedZone(0));
+    SetNow(kStartTime);
     locale_ = German();
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -153,7 +156,7 @@ void WindowTest::UseCloser(DialogAnswerer::Closer closer) {
 }
 
 void WindowTest::cleanup() {
-    form_.reset();
+    Close();
     const QStringList unexpected = answerer_ != nullptr ? answerer_->Take() : QStringList();
     answerer_.reset();
     QDir::setCurrent(oldDir_);
@@ -161,18 +164,38 @@ void WindowTest::cleanup() {
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 
-void WindowTest::Start(std::optional<QByteArray> settings) {
+TForm1::Services WindowTest::Services() {
+    return {.clock = clock_,
+            .localeSource = [this] { return locale_; },
+            .settingsPath = qor::kSettingsFileName};
+}
+
+void WindowTest::Create(std::optional<QByteArray> settings) {
     if (settings) {
         QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(*settings), settings->size());
     }
-    form_ = std::make_unique<TForm1>([this] { return now_; }, [this] { return locale_; });
-    form_->show();
+    form_ = std::make_unique<TForm1>(Services());
+}
+
+void WindowTest::Start(std::optional<QByteArray> settings) {
+    Create(std::move(settings));
+    if (form_ != nullptr) form_->show();
 }
 
 void WindowTest::SetNow(const char *germanText) {
-    now_ = At(germanText);
+    // The computer's clock as the game's clock without its lead shows it.
+    const qor::ZonedTime local = qor::ResolveLocal(clock_.Zone(), At(germanText));
+    now_ = qor::Instant{qor::InstantOf(local).value().ms - clock_.LeadMs()};
+}
+
+void WindowTest::SetNowAt(qor::Instant computerClock) {
+    now_ = computerClock;
+}
+
+void WindowTest::SetGameClock(std::int64_t leadMs, qor::SharedZone zone) {
+    clock_.Set(leadMs, std::move(zone));
 }
 
 void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {
@@ -181,8 +204,13 @@ void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {
     QCoreApplication::sendEvent(form_.get(), &change);
 }
 
-QByteArray WindowTest::StopAndReadFile() {
+void WindowTest::Close() {
+    if (form_ != nullptr) form_->close();
     form_.reset();
+}
+
+QByteArray WindowTest::StopAndReadFile() {
+    Close();
     QFile file(kSettingsFile);
     if (!file.open(QIODevice::ReadOnly)) return "<no file>";
     return file.readAll();

@@ -21,8 +21,11 @@
 #include <optional>
 
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
+#include "runtime/zone_rules.h"
 #include "ui/Unit1.h"
+#include "ui/prepare_application.h"
 
 class QAbstractItemModel;
 class QComboBox;
@@ -115,14 +118,28 @@ class WindowTest : public QObject {
     // Closes the boxes from now on with closer.
     void UseCloser(DialogAnswerer::Closer closer);
 
-    // Sets the window's clock; it stays there until set again.
+    // Sets the window's clock to a time the game's clock shows; it stays there
+    // until set again. A time in the hour that comes twice is its first one.
     void SetNow(const char *germanText);
+    // Sets the computer's clock to a point in time.
+    void SetNowAt(qor::Instant computerClock);
+    // The game clock's lead and zone, until the next test: UTC without a lead
+    // by default. The window follows at once, as it shares the clock.
+    void SetGameClock(std::int64_t leadMs, qor::SharedZone zone);
     // Gives the window other locale settings, as a change of the system's
     // locale would; they stay until the next test.
     void ChangeLocale(const qor::LocaleSettings &settings);
 
-    // Writes the settings file (unless there is no content) and opens the window.
+    // What the window is given: the test's clock and locale settings, and
+    // the settings file in the temporary directory.
+    TForm1::Services Services();
+    // Writes the settings file (unless there is no content) and makes the
+    // window; Start shows it too.
+    void Create(std::optional<QByteArray> settings = std::nullopt);
     void Start(std::optional<QByteArray> settings = std::nullopt);
+    // Closes the window as the program does (close(), which saves the lists),
+    // then destroys it.
+    void Close();
     // Closes the window and reads what it saved; "<no file>" without a file.
     QByteArray StopAndReadFile();
 
@@ -177,7 +194,8 @@ class WindowTest : public QObject {
   private:
     [[noreturn]] static void ControlMissing(const QString &name);
 
-    qor::DateTime now_ = 0;
+    qor::Instant now_;  // the computer's clock
+    qor::GameClock clock_;
     qor::LocaleSettings locale_;
     std::unique_ptr<QTemporaryDir> dir_;
     QString oldDir_;
@@ -189,6 +207,7 @@ class WindowTest : public QObject {
     int main(int argc, char *argv[]) {          \
         qor::test::UseFixedPlatformAndLocale(); \
         QApplication application(argc, argv);   \
+        PrepareApplication();                   \
         TestClass test;                         \
         return QTest::qExec(&test, argc, argv); \
     }
