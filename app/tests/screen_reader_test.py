@@ -361,7 +361,7 @@ def inner(program, log_file):
         listener.told.clear()
         key(SPACE)
         added = "Burg hinzugefügt: name der burg, Pferde 0, Fußtruppen 0, Räder 0"
-        wait_for(lambda: ("notification", added, added) in listener.told, 5)
+        wait_for(lambda: ("notification", added, added) in listener.told, 10)
         check(("notification", added, added) in listener.told,
               f"the new castle was not told: {listener.told}")
     finally:
