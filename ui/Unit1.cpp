@@ -13,12 +13,15 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "calc/march.h"
@@ -40,6 +43,7 @@
 #include "ui/start_of_entry_delegate.h"
 #include "ui/user_choice.h"
 #include "ui/window_font.h"
+#include "ui/window_place.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -72,6 +76,15 @@ constexpr int kFieldCharacters = 1'000'000;
 
 // Shown when "Berechnen" is pressed with no timing option chosen in its group.
 constexpr const char *kChooseOption = "Bitte gewünschte Option wählen!";
+
+// What a screen reader is told of each change of the lists.
+constexpr const char *kCastleAdded = "Burg hinzugefügt: ";
+constexpr const char *kCastleChanged = "Burg geändert: ";
+constexpr const char *kCastleDeleted = "Burg gelöscht: ";
+constexpr const char *kNoCastleSelected = "Keine Burg ausgewählt, nichts gelöscht";
+constexpr const char *kTargetRemoved = "Ziel entfernt: ";
+constexpr const char *kNoTargetSelected = "Kein Ziel ausgewählt, nichts entfernt";
+constexpr const char *kTargetsCleared = "Alle letzten Ziele gelöscht";
 
 // The about text on the castles page.
 const char *const kAboutLines[] = {
@@ -205,7 +218,7 @@ TForm1::TForm1(Services services, QWidget *parent)
       settings_(std::make_unique<qor::SettingsSession>(std::move(services.settingsPath))) {
     ui->setupUi(this);
     SharpenWindowFont(this);
-    move(199, 107);
+    qor::PlaceOnScreen(this, QPoint(199, 107));
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.
     // The first paint goes on with the window's children and the copy to the
@@ -262,6 +275,16 @@ TForm1::TForm1(Services services, QWidget *parent)
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
     reminders_ = new ReminderTray(this, locale_, clock_);
+    // The reminders by keyboard (Alt+E) and in the window's context menu.
+    addAction(reminders_->WindowAction());
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // For screen readers: the results read with their labels, the changes of
+    // the lists told, the page named when the tab bar takes the focus.
+    announcement_ = new qor::Announcement(this);
+    qor::DescribeByLabel(ui->Edit8, ui->Label6);
+    qor::DescribeByLabel(ui->Edit10, ui->Label8);
+    new qor::SpokenTabs(ui->PageControl1->tabBar());
+    qor::ShowFocusFromTheStart(this);
     choices_ = new UserChoice(this);
     ConnectHandlers();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
@@ -305,12 +328,20 @@ void TForm1::ConnectHandlers() {
     connect(ui->Button5, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button5Click); });
     connect(ui->Button6, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button6Click); });
     connect(ui->Button7, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button7Click); });
-    // Enter in a time field calculates its group.
-    for (QLineEdit *time : {ui->Edit6, ui->Edit7}) {
-        connect(time, &QLineEdit::returnPressed, ui->Button2, &QPushButton::click);
-    }
-    for (QLineEdit *time : {ui->Edit9, ui->Edit11}) {
-        connect(time, &QLineEdit::returnPressed, ui->Button3, &QPushButton::click);
+    // Typing into a time field chooses its option, and Enter there calculates
+    // that option; a text the program writes chooses nothing.
+    const std::tuple<QLineEdit *, QRadioButton *, QPushButton *> timeFields[] = {
+        {ui->Edit6, ui->RadioButton1, ui->Button2},
+        {ui->Edit7, ui->RadioButton2, ui->Button2},
+        {ui->Edit9, ui->RadioButton4, ui->Button3},
+        {ui->Edit11, ui->RadioButton5, ui->Button3},
+    };
+    for (const auto &[time, option, button] : timeFields) {
+        connect(time, &QLineEdit::textEdited, option, [option] { option->setChecked(true); });
+        connect(time, &QLineEdit::returnPressed, button, [option, button] {
+            option->setChecked(true);
+            button->click();
+        });
     }
 
     // The choosers' and the lists' handlers run on the user's choice only.
@@ -434,8 +465,13 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
         reminders_->Add(reminder->start, reminder->target, reminder->departure,
                         reminder->departureAt);
     }
-    // The focus goes to the answer, so that a screen reader reads it at once.
-    if (times.outcome == qor::MarchOutcome::Done) resultField->setFocus(Qt::OtherFocusReason);
+    // The focus goes to the answer, so that a screen reader reads it at once;
+    // it is told with its label too (a screen reader may take the new text
+    // for a move of the caret and read the text alone).
+    if (times.outcome == qor::MarchOutcome::Done) {
+        resultField->setFocus(Qt::OtherFocusReason);
+        Confirm("", ToStdString(resultField->accessibleDescription()));
+    }
 }
 
 void TForm1::ComboBox1Change() {
@@ -473,6 +509,7 @@ std::string TForm1::EditorEntry() const {
 
 void TForm1::Button1Click() {
     AppendRow(castles_, EditorEntry());
+    Confirm(kCastleAdded, qor::SpokenCastleEntry(castles_->at(castles_->rowCount() - 1)));
     SelectFirst(ui->ComboBox1);
     ComboBox1Change();
 }
@@ -495,6 +532,7 @@ void TForm1::ListBox1Click() {
 void TForm1::Button5Click() {
     std::string entry = EditorEntry();
     const int row = SelectedRow(ui->ListBox1);
+    Confirm(row >= 0 ? kCastleChanged : kCastleAdded, qor::SpokenCastleEntry(entry));
     if (row >= 0) {
         ProgramChange change(*choices_);
         castles_->replace(row, std::move(entry));
@@ -507,6 +545,11 @@ void TForm1::Button5Click() {
 
 void TForm1::Button4Click() {
     const int row = SelectedRow(ui->ListBox1);
+    if (row >= 0) {
+        Confirm(kCastleDeleted, qor::SpokenCastleEntry(castles_->at(row)));
+    } else {
+        Confirm(kNoCastleSelected);
+    }
     {
         ProgramChange change(*choices_);
         if (row >= 0) castles_->remove(row);
@@ -522,6 +565,11 @@ void TForm1::ListBox2Click() {
 void TForm1::Button6Click() {
     const int row = SelectedRow(ui->ListBox2);
     if (row >= 0) {
+        Confirm(kTargetRemoved, std::string(targets_->at(row)));
+    } else {
+        Confirm(kNoTargetSelected);
+    }
+    if (row >= 0) {
         ProgramChange change(*choices_);
         targets_->remove(row);
         ui->ListBox2->selectionModel()->clear();
@@ -530,8 +578,17 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::Button7Click() {
+    Confirm(kTargetsCleared);
     ProgramChange change(*choices_);
     targets_->assign({});
+}
+
+// The message is told once the handler is done, so that what the handler
+// changed (the focus, the lists) is not told over it.
+void TForm1::Confirm(const char *what, const std::string &spoken) {
+    const QString message = QString::fromUtf8(what) + ToQString(spoken);
+    QTimer::singleShot(0, announcement_,
+                       [announcement = announcement_, message] { announcement->Say(message); });
 }
 
 // ---- Recent targets --------------------------------------------------------

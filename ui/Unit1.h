@@ -26,6 +26,10 @@ namespace qor {
 class SettingsSession;
 }
 
+namespace qor {
+class Announcement;
+}
+
 namespace Ui {
 class TForm1;
 }
@@ -85,6 +89,8 @@ class TForm1 : public QWidget {
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
     void RefreshTargetChooser();
+    // Tells a screen reader what a change of the lists did.
+    void Confirm(const char *what, const std::string &spoken = {});
 
     // Each handler runs through the failure display.
     void Guarded(void (TForm1::*handler)());
@@ -100,6 +106,7 @@ class TForm1 : public QWidget {
     EntryListModel *targets_ = nullptr;    // ListBox2, oldest first
     ReversedRows *newestFirst_ = nullptr;  // ComboBox2, newest first
     ReminderTray *reminders_ = nullptr;
+    qor::Announcement *announcement_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
     qor::GameClock clock_;
     qor::LocaleSource localeSource_;

@@ -1,5 +1,6 @@
 #include "ui/reminder_tray.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -40,9 +41,34 @@ ReminderTray::ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::Gam
         if (tray_ != nullptr && reminders_.Empty()) tray_->hide();
     });
     window_->installEventFilter(this);
+    windowAction_ = new QAction(QStringLiteral("Erinnerungen"), window_);
+    windowAction_->setObjectName(QStringLiteral("ShowReminders"));
+    windowAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
+    windowAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(windowAction_, &QAction::triggered, this, &ReminderTray::OpenAtWindow);
+    noneMenu_ = std::make_unique<QMenu>();
+    noneMenu_->setObjectName(QStringLiteral("NoReminders"));
+    noneMenu_->addAction(QStringLiteral("Keine Erinnerungen"))->setEnabled(false);
+    Changed();
 }
 
 ReminderTray::~ReminderTray() = default;
+
+void ReminderTray::ShowWindow() {
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void ReminderTray::OpenAtWindow() {
+    QMenu *menu = reminders_.Empty() ? noneMenu_.get() : menu_.get();
+    const QWidget *focus = window_->focusWidget();
+    const QPoint at = focus != nullptr && focus->isVisible()
+                          ? focus->mapToGlobal(QPoint(0, focus->height()))
+                          : window_->mapToGlobal(QPoint(0, 0));
+    menu->popup(at);
+}
 
 void ReminderTray::Add(const std::string &start, const std::string &target, qor::DateTime departure,
                        qor::Instant departureAt) {
@@ -128,18 +154,26 @@ void ReminderTray::Changed() {
         connect(removeAll, &QAction::triggered, this, [this] { Guarded([this] { RemoveAll(); }); });
     }
 
+    auto trayMenu = std::make_unique<QMenu>();
+    trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    QAction *show = trayMenu->addAction(QStringLiteral("Fenster zeigen"));
+    show->setObjectName(QStringLiteral("ShowWindow"));
+    connect(show, &QAction::triggered, this, &ReminderTray::ShowWindow);
+    if (!pending.empty()) trayMenu->addSeparator();
+    trayMenu->addActions(menu->actions());
+
     if (tray_ == nullptr && !pending.empty() && QSystemTrayIcon::isSystemTrayAvailable()) {
         QIcon icon = window_->windowIcon();
         if (icon.isNull()) icon = window_->style()->standardIcon(QStyle::SP_MessageBoxInformation);
         tray_ = new QSystemTrayIcon(icon, this);
         connect(tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
-            if (reason == QSystemTrayIcon::Trigger && !reminders_.Empty()) {
-                menu_->popup(QCursor::pos());
+            if (reason == QSystemTrayIcon::Trigger) {
+                trayMenu_->popup(QCursor::pos());
             }
         });
     }
     if (tray_ != nullptr) {
-        tray_->setContextMenu(menu.get());
+        tray_->setContextMenu(trayMenu.get());
         if (pending.empty()) {
             if (!hideTimer_.isActive()) tray_->hide();
         } else {
@@ -150,7 +184,9 @@ void ReminderTray::Changed() {
     }
     // The old menu may be open: it goes once its events are done.
     if (menu_ != nullptr) menu_.release()->deleteLater();
+    if (trayMenu_ != nullptr) trayMenu_.release()->deleteLater();
     menu_ = std::move(menu);
+    trayMenu_ = std::move(trayMenu);
     Rearm();
 }
 

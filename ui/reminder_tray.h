@@ -16,6 +16,7 @@
 #include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -48,6 +49,18 @@ class ReminderTray : public QObject {
     // The menu of the tray icon: one submenu a reminder, soonest first, each
     // with an entry that removes it, then one entry that removes all.
     QMenu *Menu() const { return menu_.get(); }
+    // The tray icon's menu: "Fenster zeigen", then the reminders' entries.
+    QMenu *TrayMenu() const { return trayMenu_.get(); }
+    // The reminders from the window by keyboard: an action (Alt+E, and in
+    // the window's context menu) that opens their menu at the focus.
+    QAction *WindowAction() const { return windowAction_; }
+
+  public slots:
+    // Brings the window to the front, restored if it was minimised.
+    void ShowWindow();
+    // Opens the reminders' menu at the window's focus ("Keine Erinnerungen"
+    // while none is pending).
+    void OpenAtWindow();
 
   signals:
     void notified(const QString &title, const QString &text);
@@ -72,5 +85,8 @@ class ReminderTray : public QObject {
     QTimer timer_;
     QTimer hideTimer_;  // keeps the icon while its last message is shown
     std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QMenu> trayMenu_;
+    std::unique_ptr<QMenu> noneMenu_;  // what OpenAtWindow shows while none is pending
+    QAction *windowAction_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
 };

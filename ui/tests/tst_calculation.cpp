@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -174,6 +175,65 @@ class TestCalculation : public qor::test::WindowTest {
         QCOMPARE(report[7], "Ankunft: " + arrival);
         QCOMPARE(Text(resultIsDeparture ? "Edit8" : "Edit10"),
                  resultIsDeparture ? departure : arrival);
+    }
+
+    // The option typed into is the one calculated: typing into a time field
+    // chooses its option, and Enter in a field calculates that field's option,
+    // whichever option of the group was checked before.
+    void theOptionTypedIntoIsCalculated_data() {
+        QTest::addColumn<QString>("checkedBefore");  // empty: none
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("typed");     // else written by setText, as the program would
+        QTest::addColumn<QString>("press");  // a button, or empty: Enter in the field
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("resultField");
+        QTest::addColumn<QString>("result");
+        // clang-format off
+        QTest::newRow("typed into in, um checked, Enter")       << "RadioButton1" << "Edit7"  << "01:30:00"            << true  << ""        << "RadioButton2" << "Edit8"  << "15.12.2021 08:45:00";
+        QTest::newRow("typed into um, in checked, Berechnen")   << "RadioButton2" << "Edit6"  << "15.12.2021 10:00:00" << true  << "Button2" << "RadioButton1" << "Edit8"  << "15.12.2021 09:15:00";
+        QTest::newRow("typed into um, none checked, Berechnen") << ""             << "Edit6"  << "15.12.2021 10:00:00" << true  << "Button2" << "RadioButton1" << "Edit8"  << "15.12.2021 09:15:00";
+        QTest::newRow("typed into um, jetzt checked, Enter")    << "RadioButton3" << "Edit9"  << "15.12.2021 10:00:00" << true  << ""        << "RadioButton4" << "Edit10" << "15.12.2021 10:45:00";
+        QTest::newRow("typed into in, um checked, Berechnen")   << "RadioButton4" << "Edit11" << "01:00:00"            << true  << "Button3" << "RadioButton5" << "Edit10" << "15.12.2021 09:45:00";
+        QTest::newRow("Enter in in, um checked")                << "RadioButton1" << "Edit7"  << "01:30:00"            << false << ""        << "RadioButton2" << "Edit8"  << "15.12.2021 08:45:00";
+        QTest::newRow("Enter in in, jetzt checked")             << "RadioButton3" << "Edit11" << "01:00:00"            << false << ""        << "RadioButton5" << "Edit10" << "15.12.2021 09:45:00";
+        // Written, not typed: the option checked before is calculated.
+        QTest::newRow("written into in, um checked, Berechnen") << "RadioButton1" << "Edit7"  << "01:30:00"            << false << "Button2" << "RadioButton1" << "Edit8"  << "15.12.2021 09:15:00";
+        QTest::newRow("written into um, jetzt checked")         << "RadioButton3" << "Edit9"  << "15.12.2021 10:00:00" << false << "Button3" << "RadioButton3" << "Edit10" << "15.12.2021 08:45:00";
+        // clang-format on
+    }
+    void theOptionTypedIntoIsCalculated() {
+        QFETCH(QString, checkedBefore);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(bool, typed);
+        QFETCH(QString, press);
+        QFETCH(QString, option);
+        QFETCH(QString, resultField);
+        QFETCH(QString, result);
+        Start();
+        PrepareMarch();
+        // The other group's fields hold texts that calculate, so that a wrong
+        // option would give a result too.
+        Set("Edit6", "15.12.2021 10:00:00");
+        Set("Edit9", "15.12.2021 10:00:00");
+        if (!checkedBefore.isEmpty()) Check(qPrintable(checkedBefore));
+        QLineEdit *edit = E(qPrintable(field));
+        if (typed) {
+            edit->clear();
+            QTest::keyClicks(edit, input);
+        } else {
+            Set(qPrintable(field), input);
+        }
+        QCOMPARE(edit->text(), input);
+        if (press.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            Click(qPrintable(press));
+        }
+        QVERIFY(W<QRadioButton>(option)->isChecked());
+        QCOMPARE(Text(qPrintable(resultField)), result);
+        QCOMPARE(Report().size(), 8);
     }
 
     void calculationWithoutOptionShowsNotice() {

@@ -2,6 +2,8 @@
 // the tray's menu, the notices by the clock, and closing the window.
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -19,6 +21,12 @@ using qor::test::German;
 
 class TestReminders : public qor::test::WindowTest {
     Q_OBJECT
+
+    QStringList TrayEntries() {
+        QStringList entries;
+        for (const QAction *action : Reminders()->TrayMenu()->actions()) entries << action->text();
+        return entries;
+    }
 
   private slots:
     // ---- Departure reminders ------------------------------------------------
@@ -102,6 +110,69 @@ class TestReminders : public qor::test::WindowTest {
         Reminders()->Menu()->findChild<QAction *>("RemoveAllReminders")->trigger();
         QCOMPARE(Reminders()->Pending().size(), 0u);
         QCOMPARE(MenuEntries(), QStringList());
+    }
+
+    // The tray icon's menu shows the window, then the reminders' entries.
+    void trayMenuShowsTheWindow() {
+        Start();
+        QCOMPARE(TrayEntries(), QStringList{"Fenster zeigen"});
+        PrepareMarch();
+        ArriveAtTen();
+        QCOMPARE(TrayEntries(),
+                 (QStringList{"Fenster zeigen", "", "09:15:00 Abmarsch 10:10 → 13:14", "",
+                              "Alle Erinnerungen entfernen"}));
+        form_->showMinimized();
+        QTRY_VERIFY(form_->isMinimized());
+        Reminders()->TrayMenu()->findChild<QAction *>("ShowWindow")->trigger();
+        QTRY_VERIFY(!form_->isMinimized());
+        QVERIFY(form_->isVisible());
+    }
+
+    // Alt+E in the window, and its context menu, open the reminders' menu at
+    // the focus; an entry there removes its reminder.
+    void remindersFromTheWindow_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Alt+E") << true;
+        QTest::newRow("context menu") << false;
+    }
+    void remindersFromTheWindow() {
+        QFETCH(bool, byKey);
+        Start();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QAction *open = form_->findChild<QAction *>("ShowReminders");
+        QVERIFY(form_->actions().contains(open));
+        QCOMPARE(form_->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const auto openMenu = [&] {
+            E("Edit1")->setFocus();
+            if (byKey) {
+                QTest::keyClick(E("Edit1"), Qt::Key_E, Qt::AltModifier);
+            } else {
+                open->trigger();
+            }
+        };
+        openMenu();
+        auto *none = form_->findChild<QMenu *>("NoReminders");
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QCOMPARE(QApplication::activePopupWidget()->actions().first()->text(),
+                 "Keine Erinnerungen");
+        QApplication::activePopupWidget()->close();
+        QVERIFY(none == nullptr || !none->isVisible());
+        PrepareMarch();
+        ArriveAtTen();
+        openMenu();
+        QTRY_VERIFY(QApplication::activePopupWidget() == Reminders()->Menu());
+        QMenu *menu = Reminders()->Menu();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QCOMPARE(menu->activeAction()->text(), "09:15:00 Abmarsch 10:10 → 13:14");
+        // Down, Right, Down, Enter: the entry's own menu, "Erinnerung entfernen".
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu *entry = menu->actions().first()->menu();
+        QTRY_VERIFY(QApplication::activePopupWidget() == entry);
+        QTest::keyClick(entry, Qt::Key_Down);
+        QCOMPARE(entry->activeAction()->text(), "Erinnerung entfernen");
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_COMPARE(Reminders()->Pending().size(), 0u);
     }
 
     // The notices come by the clock: a minute before and at the departure, once each.

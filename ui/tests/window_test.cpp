@@ -46,8 +46,28 @@ const QByteArray kTwoCastlesThreeTargets =
     "dwacht:2:2:0\r\n\r\n[Recent]\r\n01=530:377\r\n02=100:200\r\n03=7:8\r\n";
 
 void UseFixedPlatformAndLocale() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenScreen(1280, 1024);
     qputenv("LC_ALL", "de_DE.UTF-8");
+}
+
+void UseOffscreenScreen(int width, int height) {
+    // The platform reads its screens from a file, for the life of the
+    // program. Its options are separated by colons: the file is named
+    // relative to the current directory, without a drive letter, so it lies
+    // in a folder there (removed at the end).
+    static QTemporaryDir dir(QDir::current().filePath(QStringLiteral("qor-screens-XXXXXX")));
+    const QString path =
+        QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screens.json")));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Screen",
+        "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96,
+        "dpr": 1}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
 
 QStringList Rows(const QAbstractItemModel *model) {

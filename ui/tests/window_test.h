@@ -42,9 +42,15 @@ namespace qor::test {
 // in the current directory.
 extern const QString kSettingsFile;
 
-// The offscreen platform, and a German C library locale for what reads it
-// besides the window. Called before the application object exists.
+// The offscreen platform with one screen of 1280 x 1024 pixels, and a German
+// C library locale for what reads it besides the window. Called before the
+// application object exists.
 void UseFixedPlatformAndLocale();
+
+// The offscreen platform with one screen of width x height pixels whose
+// windows have frames (of the size the platform gives them). Called before
+// the application object exists.
+void UseOffscreenScreen(int width, int height);
 
 // The time of the window's clock at the start of each test. It lies in the
 // past on purpose: a window that read the wall clock instead would find every
