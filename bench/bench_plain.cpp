@@ -97,12 +97,15 @@ qor::EntryList PlanCastles(int count) {
     return castles;
 }
 
+// The plan is worked out in a zone with summer time, as a player's is.
+const qor::SharedZone kPlanZone = qor::RuleZone("CET-1CEST,M3.5.0,M10.5.0/3");
+
 void BM_FillAndWorkOutPlan(benchmark::State &state) {
     const qor::EntryList castles = PlanCastles(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         qor::Plan plan;
         plan.Fill(castles, 500, 500, 0, 46372.25);
-        benchmark::DoNotOptimize(qor::WorkOutPlan(plan));
+        benchmark::DoNotOptimize(qor::WorkOutPlan(plan, *kPlanZone));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -112,14 +115,15 @@ BENCHMARK(BM_FillAndWorkOutPlan)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_PlanScreenOfTexts(benchmark::State &state) {
     qor::Plan plan;
     plan.Fill(PlanCastles(10000), 500, 500, 0, 46372.25);
-    const std::vector<qor::PlannedMarch> rows = qor::WorkOutPlan(plan);
+    const std::vector<qor::PlannedMarch> rows = qor::WorkOutPlan(plan, *kPlanZone);
     const qor::LocaleSettings locale;
+    const qor::ZonedTime now = qor::ResolveLocal(*kPlanZone, 46371.5);
     for (auto _ : state) {
         for (int row = 0; row < 30; ++row) {
             for (int column = 0; column < qor::kPlanColumnCount; ++column) {
                 benchmark::DoNotOptimize(
                     qor::PlanCellText(plan, rows[static_cast<std::size_t>(row)],
-                                      static_cast<qor::PlanColumn>(column), 46371.5, locale));
+                                      static_cast<qor::PlanColumn>(column), now, locale));
             }
         }
     }

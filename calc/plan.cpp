@@ -149,7 +149,7 @@ void Plan::Assign(std::vector<PlanMarch> marches, int spacing) {
     SetSpacing(spacing);
 }
 
-std::vector<PlannedMarch> WorkOutPlan(const Plan &plan) {
+std::vector<PlannedMarch> WorkOutPlan(const Plan &plan, const ZoneRules &zone) {
     const std::vector<PlanMarch> &marches = plan.Marches();
     std::vector<PlannedMarch> rows(marches.size());
     // The place of each march in its target's order, for the spacing.
@@ -177,9 +177,16 @@ std::vector<PlannedMarch> WorkOutPlan(const Plan &plan) {
                 if (!ms) throw Failure(kInvalidOperation);
                 row.arrival = FromTimeLineMilliseconds(*ms + place * plan.Spacing() * 1000);
             }
-            row.departure = SubtractDuration(row.arrival, row.travel.duration);
-            departureMs[i] = TimeLineMilliseconds(row.departure);
-            if (!departureMs[i]) throw Failure(kInvalidOperation);
+            const ZonedTime departure =
+                SubtractRealDuration(zone, ResolveLocal(zone, row.arrival), row.travel.duration);
+            const std::optional<Instant> departureAt = InstantOf(departure);
+            if (!departureAt || !TimeLineMilliseconds(departure.local)) {
+                throw Failure(kInvalidOperation);
+            }
+            row.departure = departure.local;
+            row.departureOffsetSeconds = departure.offsetSeconds;
+            row.departureAt = *departureAt;
+            departureMs[i] = departureAt->ms;
         } catch (const Failure &failure) {
             row = PlannedMarch{};
             row.index = i;
@@ -203,7 +210,8 @@ std::vector<DepartureReminder> PlanReminders(const std::vector<PlannedMarch> &ro
         if (!row.fault.empty()) continue;
         const PlanMarch &march = plan.Marches().at(row.index);
         reminders.push_back({Coordinates(row.startX, row.startY, ":"),
-                             Coordinates(march.targetX, march.targetY, ":"), row.departure});
+                             Coordinates(march.targetX, march.targetY, ":"), row.departure,
+                             row.departureAt});
     }
     return reminders;
 }
@@ -228,13 +236,15 @@ const char *PlanColumnTitle(PlanColumn column) {
     return "";
 }
 
-std::string TimeLeftText(const PlannedMarch &march, DateTime now) {
-    if (!march.fault.empty() || !DepartureFor(march.arrival, march.travel.duration, now)) {
+std::string TimeLeftText(const PlannedMarch &march, const ZonedTime &now) {
+    if (!march.fault.empty() ||
+        !IsLaterInTime(ZonedTime{march.departure, march.departureOffsetSeconds}, now)) {
         return kPlanTooLate;
     }
-    const std::optional<std::int64_t> departureMs = TimeLineMilliseconds(march.departure);
-    const std::optional<std::int64_t> nowMs = TimeLineMilliseconds(now);
-    if (!departureMs || !nowMs) return kPlanTooLate;
+    const std::optional<std::int64_t> departureMs = march.departureAt.ms;
+    const std::optional<Instant> nowAt = InstantOf(now);
+    if (!nowAt) return kPlanTooLate;
+    const std::optional<std::int64_t> nowMs = nowAt->ms;
     // Whole seconds as the clock shows them: the departure's second less the
     // second now shows.
     const auto second = [](std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); };
@@ -247,7 +257,7 @@ std::string TimeLeftText(const PlannedMarch &march, DateTime now) {
 }
 
 std::string PlanCellText(const Plan &plan, const PlannedMarch &march, PlanColumn column,
-                         DateTime now, const LocaleSettings &locale) {
+                         const ZonedTime &now, const LocaleSettings &locale) {
     const PlanMarch &made = plan.Marches().at(march.index);
     try {
         switch (column) {
@@ -273,8 +283,8 @@ std::string PlanCellText(const Plan &plan, const PlannedMarch &march, PlanColumn
     return "";
 }
 
-std::string PlanTabText(const Plan &plan, const std::vector<PlannedMarch> &rows, DateTime now,
-                        const LocaleSettings &locale) {
+std::string PlanTabText(const Plan &plan, const std::vector<PlannedMarch> &rows,
+                        const ZonedTime &now, const LocaleSettings &locale) {
     std::string text;
     for (const auto &line : Table(rows, [&](const PlannedMarch &march, PlanColumn column) {
              std::string cell = PlanCellText(plan, march, column, now, locale);
@@ -293,8 +303,8 @@ std::string PlanTabText(const Plan &plan, const std::vector<PlannedMarch> &rows,
     return text;
 }
 
-std::string PlanBbCode(const Plan &plan, const std::vector<PlannedMarch> &rows, DateTime now,
-                       const LocaleSettings &locale) {
+std::string PlanBbCode(const Plan &plan, const std::vector<PlannedMarch> &rows,
+                       const ZonedTime &now, const LocaleSettings &locale) {
     const auto table = Table(rows, [&](const PlannedMarch &march, PlanColumn column) {
         const PlanMarch &made = plan.Marches().at(march.index);
         if (column == PlanColumn::Target) return Bb(made.targetX, made.targetY);
@@ -317,7 +327,7 @@ std::string PlanBbCode(const Plan &plan, const std::vector<PlannedMarch> &rows, 
     return text;
 }
 
-std::string PlanCsv(const Plan &plan, const std::vector<PlannedMarch> &rows, DateTime now,
+std::string PlanCsv(const Plan &plan, const std::vector<PlannedMarch> &rows, const ZonedTime &now,
                     const LocaleSettings &locale) {
     const std::string separator = ListSeparator(locale);
     const auto field = [&](const std::string &cell) {

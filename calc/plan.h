@@ -16,6 +16,7 @@
 #include "places/entry_list.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
+#include "runtime/zone_rules.h"
 
 namespace qor {
 
@@ -78,13 +79,17 @@ struct PlannedMarch {
     std::int32_t startX = 0;
     std::int32_t startY = 0;
     TravelTime travel;
-    DateTime departure = 0;
-    DateTime arrival = 0;  // the wished arrival, moved by the spacing
+    DateTime departure = 0;          // as the clock shows it
+    int departureOffsetSeconds = 0;  // the zone's offset then, naming its point in time
+    Instant departureAt;             // the departure's point in time
+    DateTime arrival = 0;            // the wished arrival, moved by the spacing
 };
 
 // Every march worked out, soonest departure first (equal ones in the plan's
-// order), those that cannot be worked out last.
-std::vector<PlannedMarch> WorkOutPlan(const Plan &plan);
+// order), those that cannot be worked out last. As the calculation page
+// does, a wished arrival is read in the zone (ResolveLocal) and the travel
+// time passes on the absolute time line.
+std::vector<PlannedMarch> WorkOutPlan(const Plan &plan, const ZoneRules &zone);
 
 // A reminder for every march worked out: the start castle's and the
 // target's coordinates ("x:y") and the departure. (Departures that have
@@ -102,7 +107,7 @@ inline constexpr const char *kPlanTooLate = "zu spät";
 
 // The time left until the departure, h:mm:ss in whole seconds as the clock
 // shows them; "zu spät" when the departure does not lie strictly after now.
-std::string TimeLeftText(const PlannedMarch &march, DateTime now);
+std::string TimeLeftText(const PlannedMarch &march, const ZonedTime &now);
 
 // The text of one cell: "Nordburg (512:388)", "530:377", the troop's name,
 // the travel time as the report writes it ("0:2:39:5"), departure and arrival
@@ -110,19 +115,19 @@ std::string TimeLeftText(const PlannedMarch &march, DateTime now);
 // out shows its fault in the last column. Never fails: a date that cannot be
 // written shows the failure's message.
 std::string PlanCellText(const Plan &plan, const PlannedMarch &march, PlanColumn column,
-                         DateTime now, const LocaleSettings &locale);
+                         const ZonedTime &now, const LocaleSettings &locale);
 
 // The table as text, a line per march under the header line:
 // tab-separated for the clipboard (lines ending in "\n");
-std::string PlanTabText(const Plan &plan, const std::vector<PlannedMarch> &rows, DateTime now,
-                        const LocaleSettings &locale);
+std::string PlanTabText(const Plan &plan, const std::vector<PlannedMarch> &rows,
+                        const ZonedTime &now, const LocaleSettings &locale);
 // a forum table: "[table]", a "[**]" header row, a "[*]" row per march,
 // coordinates as "[coord]x|y[/coord]";
-std::string PlanBbCode(const Plan &plan, const std::vector<PlannedMarch> &rows, DateTime now,
-                       const LocaleSettings &locale);
+std::string PlanBbCode(const Plan &plan, const std::vector<PlannedMarch> &rows,
+                       const ZonedTime &now, const LocaleSettings &locale);
 // CSV for spreadsheets: fields separated by the locale's list separator,
 // quoted where they hold it, a quote or a line break; lines ending in CR LF.
-std::string PlanCsv(const Plan &plan, const std::vector<PlannedMarch> &rows, DateTime now,
+std::string PlanCsv(const Plan &plan, const std::vector<PlannedMarch> &rows, const ZonedTime &now,
                     const LocaleSettings &locale);
 
 }  // namespace qor

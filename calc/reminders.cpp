@@ -1,6 +1,7 @@
 #include "calc/reminders.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qor {
 namespace {
@@ -17,13 +18,25 @@ bool DepartureReminders::Add(std::string start, std::string target, DateTime dep
     return Keep(std::move(start), std::move(target), departure, now).has_value();
 }
 
+bool DepartureReminders::Add(std::string start, std::string target, DateTime departure,
+                             Instant departureAt, Instant now) {
+    return Keep(std::move(start), std::move(target), departure, departureAt, now).has_value();
+}
+
 std::optional<std::uint64_t> DepartureReminders::Keep(std::string start, std::string target,
                                                       DateTime departure, DateTime now) {
     const std::optional<std::int64_t> departureOnTimeLine = TimeLineMilliseconds(departure);
     const std::optional<std::int64_t> nowOnTimeLine = TimeLineMilliseconds(now);
     if (!departureOnTimeLine || !nowOnTimeLine) return std::nullopt;
-    const std::int64_t departureMs = *departureOnTimeLine;
-    const std::int64_t nowMs = *nowOnTimeLine;
+    return Keep(std::move(start), std::move(target), departure, Instant{*departureOnTimeLine},
+                Instant{*nowOnTimeLine});
+}
+
+std::optional<std::uint64_t> DepartureReminders::Keep(std::string start, std::string target,
+                                                      DateTime departure, Instant departureAt,
+                                                      Instant now) {
+    const std::int64_t departureMs = departureAt.ms;
+    const std::int64_t nowMs = now.ms;
     if (departureMs <= nowMs) return std::nullopt;
     // The same reminder departs in the same shown second: only the kept ones
     // of that second are looked at (the list is sorted by departure), so that
@@ -47,10 +60,14 @@ std::optional<std::uint64_t> DepartureReminders::Keep(std::string start, std::st
 }
 
 std::vector<ReminderNotice> DepartureReminders::Due(DateTime now) {
-    std::vector<ReminderNotice> notices;
     const std::optional<std::int64_t> nowOnTimeLine = TimeLineMilliseconds(now);
-    if (!nowOnTimeLine) return notices;
-    const std::int64_t nowMs = *nowOnTimeLine;
+    if (!nowOnTimeLine) return {};
+    return Due(Instant{*nowOnTimeLine});
+}
+
+std::vector<ReminderNotice> DepartureReminders::Due(Instant now) {
+    std::vector<ReminderNotice> notices;
+    const std::int64_t nowMs = now.ms;
     for (auto it = kept_.begin(); it != kept_.end();) {
         if (nowMs >= it->departureMs) {
             notices.push_back({ReminderMoment::Departure, std::move(it->reminder)});
@@ -83,10 +100,15 @@ std::optional<DateTime> DepartureReminders::NextDeadline() const {
 }
 
 std::optional<std::int64_t> DepartureReminders::MillisecondsUntilNext(DateTime now) const {
-    const std::optional<std::int64_t> next = NextDeadlineMs();
     const std::optional<std::int64_t> nowMs = TimeLineMilliseconds(now);
-    if (!next || !nowMs) return std::nullopt;
-    return *next - *nowMs;
+    if (!nowMs) return std::nullopt;
+    return MillisecondsUntilNext(Instant{*nowMs});
+}
+
+std::optional<std::int64_t> DepartureReminders::MillisecondsUntilNext(Instant now) const {
+    const std::optional<std::int64_t> next = NextDeadlineMs();
+    if (!next) return std::nullopt;
+    return *next - now.ms;
 }
 
 bool DepartureReminders::Remove(std::uint64_t id) {

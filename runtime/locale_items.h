@@ -52,10 +52,12 @@ struct WindowsLocaleItems {
 // POSIX date format does: "d" d, "dd" dd, "M" m, "MM" mm, "yy" yy, "yyyy"
 // (or "yyyyy") yyyy, text in single quotes ("''" for a quote) and other
 // characters literal; names, eras and a year without leading zeros give a
-// plain picture in the picture's own order with "/", as above. A single character between the
-// fields becomes the date separator and "/" in the picture; when the picture gives none, the date
-// separator item does. A separator must be one character, the flags "0" or "1"; anything else keeps
-// its default. The result is then checked as every platform's settings are (CheckedLocaleSettings).
+// plain picture in the picture's own order with "/", as above. A single
+// character between the fields becomes the date separator and "/" in the
+// picture; when the picture gives none, the date separator item does. A
+// separator must be one character, the flags "0" or "1"; anything else keeps
+// its default. The result is then checked as every platform's settings are
+// (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items);
 
 }  // namespace qor

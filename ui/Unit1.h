@@ -2,25 +2,23 @@
 // The main window: the calculation page, the castles page and their handlers.
 
 #include <QWidget>
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/march.h"
 #include "calc/troops.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 #include "runtime/process_locale.h"
-#include "storage/settings_session.h"
-#include "ui/user_choice.h"
 
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QEvent;
 class QLineEdit;
-class QRadioButton;
 class ReversedRows;
 class EntryListModel;
 class ReminderTray;
@@ -30,6 +28,15 @@ namespace qor {
 class Plan;
 class PlanStore;
 }  // namespace qor
+class UserChoice;
+
+namespace qor {
+class SettingsSession;
+}
+
+namespace qor {
+class Announcement;
+}
 
 namespace Ui {
 class TForm1;
@@ -38,11 +45,24 @@ class TForm1;
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
-    // The window reads the time from clock only: for the calculations, the
-    // year of dates typed without one, and the reminders.
-    explicit TForm1(qor::Clock clock = qor::CurrentDateTime,
-                    qor::LocaleSource localeSource = qor::ProcessLocaleSettings,
-                    QWidget *parent = nullptr);
+    // What the window reads from outside itself. It reads the time from clock
+    // only: for the calculations, the year of dates typed without one, and
+    // the reminders, and every date-time it reads or writes is in the clock's
+    // zone; the locale settings from localeSource, at the start and
+    // whenever the system's change; the castles and targets from the file at
+    // settingsPath at the start, and writes them there at the end.
+    struct Services {
+        qor::GameClock clock;
+        qor::LocaleSource localeSource;
+        std::string settingsPath;
+    };
+
+    // The program's window: the process's clock and locale settings, and
+    // qor.ini in the current directory.
+    explicit TForm1(QWidget *parent = nullptr);
+    // Throws std::invalid_argument, before anything is read or shown, when
+    // the clock or the locale source is empty.
+    explicit TForm1(Services services, QWidget *parent = nullptr);
     ~TForm1() override;
 
   protected:
@@ -51,7 +71,7 @@ class TForm1 : public QWidget {
 
   private:
     class Page;
-    using ProgramChange = UserChoice::ProgramChange;
+    struct TimingOption;  // a timing option: its radio button, mode and input field
 
     // Lifecycle.
     void FormCreate();
@@ -83,6 +103,8 @@ class TForm1 : public QWidget {
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
     void RefreshTargetChooser();
+    // Tells a screen reader what a change of the lists did.
+    void Confirm(const char *what, const std::string &spoken = {});
 
     // Each handler runs through the failure display.
     void Guarded(void (TForm1::*handler)());
@@ -90,26 +112,22 @@ class TForm1 : public QWidget {
     void SelectFirst(QComboBox *chooser);
     void AppendRow(EntryListModel *model, std::string entry);
     std::string EditorEntry() const;  // the castle entry of the six editor fields
-    // A timing option: its radio button, its mode and its input field (none for "jetzt").
-    struct TimingOption {
-        QRadioButton *button;
-        qor::MarchMode mode;
-        QLineEdit *input;
-    };
     void CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit *resultField);
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::array<QCheckBox *, qor::kTroopCount> troopBoxes_{};  // the troop table's rows
-    EntryListModel *castles_ = nullptr;                       // ListBox1 and ComboBox1
-    EntryListModel *targets_ = nullptr;                       // ListBox2, oldest first
-    ReversedRows *newestFirst_ = nullptr;                     // ComboBox2, newest first
+    std::vector<QCheckBox *> troopBoxes_;  // the troop table's rows
+    EntryListModel *castles_ = nullptr;    // ListBox1 and ComboBox1
+    EntryListModel *targets_ = nullptr;    // ListBox2, oldest first
+    ReversedRows *newestFirst_ = nullptr;  // ComboBox2, newest first
     ReminderTray *reminders_ = nullptr;
+    qor::Announcement *announcement_ = nullptr;
     UserChoice *choices_ = nullptr;  // the lists' and the choosers' handlers run on its signal
-    qor::Clock clock_;
+    qor::GameClock clock_;
     qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
     bool ended_ = false;
-    qor::SettingsSession settings_;  // qor.ini, read at the start and written at the end
+    std::unique_ptr<qor::SettingsSession>
+        settings_;  // qor.ini, read at the start, written at the end
     std::unique_ptr<qor::Plan> plan_;
     std::unique_ptr<qor::PlanStore> planStore_;  // qor-plan.ini
     QAction *planAction_ = nullptr;              // PlanAction: opens the attack plan

@@ -4,10 +4,10 @@
 
 #include "calc/troops.h"
 
-PlanTableModel::PlanTableModel(qor::Plan &plan, const qor::LocaleSettings &locale, qor::Clock clock,
-                               QObject *parent)
+PlanTableModel::PlanTableModel(qor::Plan &plan, const qor::LocaleSettings &locale,
+                               qor::GameClock clock, QObject *parent)
     : QAbstractTableModel(parent), plan_(plan), locale_(locale), clock_(std::move(clock)) {
-    rows_ = qor::WorkOutPlan(plan_);
+    rows_ = qor::WorkOutPlan(plan_, clock_.Zone());
 }
 
 int PlanTableModel::rowCount(const QModelIndex &parent) const {
@@ -28,7 +28,7 @@ QVariant PlanTableModel::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole) {
         return {};
     }
-    return QString::fromStdString(qor::PlanCellText(plan_, march, column, clock_(), locale_));
+    return QString::fromStdString(qor::PlanCellText(plan_, march, column, clock_.Now(), locale_));
 }
 
 QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -62,7 +62,7 @@ bool PlanTableModel::setData(const QModelIndex &index, const QVariant &value, in
 
 void PlanTableModel::Refresh() {
     beginResetModel();
-    rows_ = qor::WorkOutPlan(plan_);
+    rows_ = qor::WorkOutPlan(plan_, clock_.Zone());
     endResetModel();
 }
 

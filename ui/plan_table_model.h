@@ -10,13 +10,15 @@
 
 #include "calc/plan.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 
 class PlanTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    // plan and locale outlive the model; clock gives the time left.
-    PlanTableModel(qor::Plan &plan, const qor::LocaleSettings &locale, qor::Clock clock,
+    // plan and locale outlive the model; clock gives the time left and
+    // the zone the marches are worked out in.
+    PlanTableModel(qor::Plan &plan, const qor::LocaleSettings &locale, qor::GameClock clock,
                    QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,6 +46,6 @@ class PlanTableModel : public QAbstractTableModel {
   private:
     qor::Plan &plan_;
     const qor::LocaleSettings &locale_;
-    qor::Clock clock_;
+    qor::GameClock clock_;
     std::vector<qor::PlannedMarch> rows_;
 };

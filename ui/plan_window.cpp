@@ -312,8 +312,8 @@ void PlanWindow::Status(const QString &text) {
 void PlanWindow::PlanFillClick() {
     const std::int32_t x = qor::ReadWholeNumber(S(targetX_->text()));
     const std::int32_t y = qor::ReadWholeNumber(S(targetY_->text()));
-    const qor::DateTime arrival =
-        qor::ReadDateTime(S(arrival_->text()), *services_.locale, qor::YearOf(services_.clock()));
+    const qor::DateTime arrival = qor::ReadDateTime(S(arrival_->text()), *services_.locale,
+                                                    qor::YearOf(services_.clock.LocalNow()));
     if (services_.castles->entries().empty()) {
         // The target's marches stay: there is nothing to plan in their place.
         qor::ShowNotice(this, QStringLiteral("Es sind keine Burgen eingetragen."));
@@ -338,8 +338,8 @@ void PlanWindow::PlanAddClick() {
     const std::string castle(services_.castles->at(row));
     const std::int32_t x = qor::ReadWholeNumber(S(targetX_->text()));
     const std::int32_t y = qor::ReadWholeNumber(S(targetY_->text()));
-    const qor::DateTime arrival =
-        qor::ReadDateTime(S(arrival_->text()), *services_.locale, qor::YearOf(services_.clock()));
+    const qor::DateTime arrival = qor::ReadDateTime(S(arrival_->text()), *services_.locale,
+                                                    qor::YearOf(services_.clock.LocalNow()));
     services_.plan->Add({castle, x, y, troop_->currentIndex(), arrival});
     Changed(static_cast<int>(services_.plan->size()) - 1);
     Status(QStringLiteral("Marsch hinzugefügt"));
@@ -384,14 +384,14 @@ void PlanWindow::PlanLaterClick() {
 }
 
 void PlanWindow::PlanCopyClick() {
-    QApplication::clipboard()->setText(
-        Q(qor::PlanTabText(*services_.plan, model_->Rows(), services_.clock(), *services_.locale)));
+    QApplication::clipboard()->setText(Q(qor::PlanTabText(
+        *services_.plan, model_->Rows(), services_.clock.Now(), *services_.locale)));
     Status(QStringLiteral("Tabelle kopiert"));
 }
 
 void PlanWindow::PlanCopyBBClick() {
-    QApplication::clipboard()->setText(
-        Q(qor::PlanBbCode(*services_.plan, model_->Rows(), services_.clock(), *services_.locale)));
+    QApplication::clipboard()->setText(Q(qor::PlanBbCode(
+        *services_.plan, model_->Rows(), services_.clock.Now(), *services_.locale)));
     Status(QStringLiteral("Tabelle als BB-Code kopiert"));
 }
 
@@ -401,7 +401,7 @@ void PlanWindow::PlanSaveClick() {
     const QString name = services_.askSaveName(this, &filter);
     if (name.isEmpty()) return;
     const bool bb = filter == QString::fromUtf8(kPlanBbFilter);
-    const qor::DateTime now = services_.clock();
+    const qor::ZonedTime now = services_.clock.Now();
     std::string bytes;
     if (bb) {
         bytes = qor::PlanBbCode(*services_.plan, model_->Rows(), now, *services_.locale);
@@ -468,8 +468,8 @@ void PlanWindow::hideEvent(QHideEvent *event) {
 // The next look comes just after the clock's next whole second, when the
 // time left changes.
 void PlanWindow::ArmCountdown() {
-    const std::optional<std::int64_t> ms = qor::TimeLineMilliseconds(services_.clock());
-    const std::int64_t intoSecond = ms ? ((*ms % 1000) + 1000) % 1000 : 0;
+    const std::int64_t ms = services_.clock.NowInstant().ms;
+    const std::int64_t intoSecond = ((ms % 1000) + 1000) % 1000;
     countdown_.start(static_cast<int>(1000 - intoSecond) + 2);
 }
 

@@ -15,6 +15,7 @@
 
 #include "calc/plan.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 
 class EntryListModel;
@@ -30,8 +31,8 @@ class QTableView;
 struct PlanServices {
     qor::Plan *plan = nullptr;                    // the plan, kept by the main window
     const qor::LocaleSettings *locale = nullptr;  // read at each text written
-    qor::Clock clock;
-    const EntryListModel *castles = nullptr;  // the own castles
+    qor::GameClock clock;                         // the main window's: the game's time and zone
+    const EntryListModel *castles = nullptr;      // the own castles
     // Asks for the name of a file to save the table in; filter is set to the
     // filter of the form chosen (kPlanCsvFilter or kPlanBbFilter). An empty
     // name: the user cancelled.

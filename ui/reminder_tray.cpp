@@ -1,5 +1,6 @@
 #include "ui/reminder_tray.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -32,8 +33,8 @@ QString Q(const std::string &text) {
 
 }  // namespace
 
-ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale, qor::Clock clock)
-    : QObject(window), window_(window), locale_(locale), clock_(std::move(clock)) {
+ReminderTray::ReminderTray(QWidget *window, qor::LocaleSettings locale, qor::GameClock clock)
+    : QObject(window), window_(window), locale_(std::move(locale)), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("ReminderTray"));
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -44,23 +45,60 @@ ReminderTray::ReminderTray(QWidget *window, const qor::LocaleSettings &locale, q
         if (tray_ != nullptr && reminders_.Empty()) tray_->hide();
     });
     window_->installEventFilter(this);
+    windowAction_ = new QAction(QStringLiteral("Erinnerungen"), window_);
+    windowAction_->setObjectName(QStringLiteral("ShowReminders"));
+    windowAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
+    windowAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(windowAction_, &QAction::triggered, this, &ReminderTray::OpenAtWindow);
+    noneMenu_ = std::make_unique<QMenu>();
+    noneMenu_->setObjectName(QStringLiteral("NoReminders"));
+    noneMenu_->addAction(QStringLiteral("Keine Erinnerungen"))->setEnabled(false);
+    Changed();
 }
 
 ReminderTray::~ReminderTray() = default;
 
+void ReminderTray::ShowWindow() {
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void ReminderTray::OpenAtWindow() {
+    QMenu *menu = reminders_.Empty() ? noneMenu_.get() : menu_.get();
+    const QWidget *focus = window_->focusWidget();
+    const QPoint at = focus != nullptr && focus->isVisible()
+                          ? focus->mapToGlobal(QPoint(0, focus->height()))
+                          : window_->mapToGlobal(QPoint(0, 0));
+    menu->popup(at);
+}
+
+void ReminderTray::Add(const std::string &start, const std::string &target, qor::DateTime departure,
+                       qor::Instant departureAt) {
+    if (reminders_.Add(start, target, departure, departureAt, clock_.NowInstant())) Changed();
+}
+
+void ReminderTray::SetLocale(qor::LocaleSettings locale) {
+    locale_ = std::move(locale);
+    Guarded([this] { Changed(); });
+}
+
 void ReminderTray::Add(const std::string &start, const std::string &target,
                        qor::DateTime departure) {
-    if (reminders_.Add(start, target, departure, clock_())) Changed();
+    if (const auto at = qor::InstantOf(qor::ResolveLocal(clock_.Zone(), departure))) {
+        Add(start, target, departure, *at);
+    }
 }
 
 void ReminderTray::SetPlanReminders(const std::vector<qor::DepartureReminder> &reminders) {
     Guarded([this, &reminders] {
         reminders_.Remove(std::vector<std::uint64_t>(planIds_.begin(), planIds_.end()));
         planIds_.clear();
-        const qor::DateTime now = clock_();
+        const qor::Instant now = clock_.NowInstant();
         for (const qor::DepartureReminder &reminder : reminders) {
-            if (const auto id =
-                    reminders_.Keep(reminder.start, reminder.target, reminder.departure, now)) {
+            if (const auto id = reminders_.Keep(reminder.start, reminder.target, reminder.departure,
+                                                reminder.departureAt, now)) {
                 planIds_.insert(*id);
             }
         }
@@ -70,7 +108,7 @@ void ReminderTray::SetPlanReminders(const std::vector<qor::DepartureReminder> &r
 
 void ReminderTray::Check() {
     Guarded([this] {
-        const std::vector<qor::ReminderNotice> notices = reminders_.Due(clock_());
+        const std::vector<qor::ReminderNotice> notices = reminders_.Due(clock_.NowInstant());
         for (const qor::ReminderNotice &notice : notices) {
             const bool departure = notice.moment == qor::ReminderMoment::Departure;
             const bool plan = planIds_.count(notice.reminder.id) > 0;
@@ -85,7 +123,8 @@ void ReminderTray::Check() {
 }
 
 void ReminderTray::Rearm() {
-    const std::optional<std::int64_t> untilMs = reminders_.MillisecondsUntilNext(clock_());
+    const std::optional<std::int64_t> untilMs =
+        reminders_.MillisecondsUntilNext(clock_.NowInstant());
     if (!untilMs) {
         timer_.stop();
         return;
@@ -123,7 +162,7 @@ void ReminderTray::AskForAttention() {
 
 void ReminderTray::Changed() {
     const std::vector<qor::Reminder> pending = reminders_.Pending();
-    const qor::DateTime now = clock_();
+    const qor::DateTime now = clock_.LocalNow();
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("ReminderMenu"));
     for (const qor::Reminder &reminder : pending) {
@@ -149,18 +188,26 @@ void ReminderTray::Changed() {
         }
     }
 
+    auto trayMenu = std::make_unique<QMenu>();
+    trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    QAction *show = trayMenu->addAction(QStringLiteral("Fenster zeigen"));
+    show->setObjectName(QStringLiteral("ShowWindow"));
+    connect(show, &QAction::triggered, this, &ReminderTray::ShowWindow);
+    if (!pending.empty()) trayMenu->addSeparator();
+    trayMenu->addActions(menu->actions());
+
     if (tray_ == nullptr && !pending.empty() && QSystemTrayIcon::isSystemTrayAvailable()) {
         QIcon icon = window_->windowIcon();
         if (icon.isNull()) icon = window_->style()->standardIcon(QStyle::SP_MessageBoxInformation);
         tray_ = new QSystemTrayIcon(icon, this);
         connect(tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
-            if (reason == QSystemTrayIcon::Trigger && !reminders_.Empty()) {
-                menu_->popup(QCursor::pos());
+            if (reason == QSystemTrayIcon::Trigger) {
+                trayMenu_->popup(QCursor::pos());
             }
         });
     }
     if (tray_ != nullptr) {
-        tray_->setContextMenu(menu.get());
+        tray_->setContextMenu(trayMenu.get());
         if (pending.empty()) {
             if (!hideTimer_.isActive()) tray_->hide();
         } else {
@@ -171,7 +218,9 @@ void ReminderTray::Changed() {
     }
     // The old menu may be open: it goes once its events are done.
     if (menu_ != nullptr) menu_.release()->deleteLater();
+    if (trayMenu_ != nullptr) trayMenu_.release()->deleteLater();
     menu_ = std::move(menu);
+    trayMenu_ = std::move(trayMenu);
     Rearm();
 }
 

@@ -22,6 +22,14 @@ DateTime At(const char *germanText) {
     return ReadDateTime(germanText, kGerman, 2021);
 }
 
+// Local times of a zone without changes, each its own point in time.
+const ZoneRules &kUtc = ZoneWithoutChanges();
+ZonedTime Utc(DateTime local) {
+    return {local, 0};
+}
+
+const SharedZone kBerlin = RuleZone("CET-1CEST,M3.5.0,M10.5.0/3");
+
 std::string Text(DateTime value) {
     return DateTimeText(value, kGerman);
 }
@@ -43,6 +51,7 @@ class OnePage : public MarchPage {
     std::string targetX, targetY;
     int troop = 0;
     DateTime now = 0;
+    SharedZone zone = FixedZone(0);
     bool noticed = false;
 
     std::string FieldText(MarchField field) const override {
@@ -71,44 +80,98 @@ class OnePage : public MarchPage {
     void RecordTarget(const std::string &) override {}
     void ShowNotice(const std::string &) override { noticed = true; }
     DateTime Now() override { return now; }
+    const ZoneRules &Zone() const override { return *zone; }
 };
 
 // Each march of a plan departs when a single calculation of the same castle,
-// target, troop and arrival says, and is too late exactly when it says so.
+// target, troop and arrival says, and is too late exactly when it says so: in
+// a zone without changes, and in Berlin over the nights the clocks are put
+// forward (29.03.2099) and back (25.10.2099), arrivals in the skipped and the
+// repeated hour among them.
 TEST(WorkOutPlan, EveryDepartureIsTheSingleCalculations) {
+    struct Around {
+        const char *now;
+        SharedZone zone;
+    };
+    const Around arounds[] = {{"15.12.2021 08:00:00", FixedZone(0)},
+                              {"28.03.2099 08:00:00", kBerlin},
+                              {"24.10.2099 08:00:00", kBerlin}};
     std::mt19937 random(29);
     std::uniform_int_distribution<int> coordinate(-300, 300);
     std::uniform_int_distribution<int> level(0, 30);
     std::uniform_int_distribution<int> troop(0, kTroopCount - 1);
-    std::uniform_int_distribution<int> minutes(0, 3 * 24 * 60);
-    const DateTime now = At("15.12.2021 08:00:00");
-    for (int round = 0; round < 300; ++round) {
-        const std::string entry =
-            std::to_string(coordinate(random)) + ":" + std::to_string(coordinate(random)) +
-            ":Burg:" + std::to_string(level(random)) + ":" + std::to_string(level(random)) + ":" +
-            std::to_string(level(random));
-        const PlanMarch march{entry, coordinate(random), coordinate(random), troop(random),
-                              now + minutes(random) / 1440.0};
-        Plan plan;
-        plan.Add(march);
-        const std::vector<PlannedMarch> rows = WorkOutPlan(plan);
-        ASSERT_EQ(rows.size(), 1u);
-        ASSERT_EQ(rows[0].fault, "");
+    std::uniform_int_distribution<int> minutes(0, 2 * 24 * 60);
+    for (const Around &around : arounds) {
+        SCOPED_TRACE(around.now);
+        const DateTime now = ReadDateTime(around.now, kGerman, 2021);
+        const ZoneRules &zone = *around.zone;
+        int acrossTheChange = 0;
+        for (int round = 0; round < 300; ++round) {
+            const std::string entry =
+                std::to_string(coordinate(random)) + ":" + std::to_string(coordinate(random)) +
+                ":Burg:" + std::to_string(level(random)) + ":" + std::to_string(level(random)) +
+                ":" + std::to_string(level(random));
+            const PlanMarch march{entry, coordinate(random), coordinate(random), troop(random),
+                                  now + minutes(random) / 1440.0};
+            Plan plan;
+            plan.Add(march);
+            const std::vector<PlannedMarch> rows = WorkOutPlan(plan, zone);
+            ASSERT_EQ(rows.size(), 1u);
+            ASSERT_EQ(rows[0].fault, "");
 
-        OnePage page;
-        page.castle = SplitCastleEntry(entry);
-        page.targetX = std::to_string(march.targetX);
-        page.targetY = std::to_string(march.targetY);
-        page.troop = march.troop;
-        page.now = now;
-        const MarchTimes times = CalculateTimes(page, MarchMode::ArriveAt, march.arrival, kGerman);
-        SCOPED_TRACE(entry + " onto " + page.targetX + ":" + page.targetY);
-        EXPECT_EQ(page.noticed, TimeLeftText(rows[0], now) == kPlanTooLate);
-        if (!page.noticed) {
-            EXPECT_EQ(Text(rows[0].departure), Text(times.departure));
+            OnePage page;
+            page.castle = SplitCastleEntry(entry);
+            page.targetX = std::to_string(march.targetX);
+            page.targetY = std::to_string(march.targetY);
+            page.troop = march.troop;
+            page.now = now;
+            page.zone = around.zone;
+            const MarchTimes times =
+                CalculateTimes(page, MarchMode::ArriveAt, march.arrival, kGerman);
+            SCOPED_TRACE(entry + " onto " + page.targetX + ":" + page.targetY);
+            EXPECT_EQ(page.noticed, TimeLeftText(rows[0], ResolveLocal(zone, now)) == kPlanTooLate);
+            if (!page.noticed) {
+                EXPECT_EQ(Text(rows[0].departure), Text(times.departure));
+                if (rows[0].departureOffsetSeconds !=
+                    ResolveLocal(zone, march.arrival).offsetSeconds) {
+                    ++acrossTheChange;
+                }
+            }
+            EXPECT_EQ(Text(rows[0].arrival), Text(march.arrival));
         }
-        EXPECT_EQ(Text(rows[0].arrival), Text(march.arrival));
+        // The rows in Berlin do cross the change of the clock.
+        if (around.zone == kBerlin) {
+            EXPECT_GT(acrossTheChange, 10);
+        }
     }
+}
+
+// A march of 45 minutes onto an arrival after the clock is put forward
+// departs 45 real minutes before it, and the time left counts real seconds.
+TEST(WorkOutPlan, AcrossTheNightTheClockIsPutForward) {
+    Plan plan;
+    plan.Add({"3:4:A:0:0:0", 0, 0, kPikeniere, At("29.03.2099 03:30:00")});
+    const PlannedMarch row = WorkOutPlan(plan, *kBerlin).at(0);
+    EXPECT_EQ(Text(row.departure), "29.03.2099 01:45:00");
+    EXPECT_EQ(row.departureOffsetSeconds, 3600);
+    const ZonedTime one = ResolveLocal(*kBerlin, At("29.03.2099 01:00:00"));
+    EXPECT_EQ(TimeLeftText(row, one), "0:45:00");
+    EXPECT_EQ(PlanReminders({row}, plan).at(0).departureAt, row.departureAt);
+    EXPECT_EQ(row.departureAt, InstantOf(ResolveLocal(*kBerlin, row.departure)));
+}
+
+// In the hour that comes twice, the time left follows the point in time now,
+// not the face of the clock: at the second 02:30 a departure at 02:40 of the
+// first pass is gone.
+TEST(WorkOutPlan, TimeLeftInTheHourThatComesTwice) {
+    Plan plan;
+    plan.Add({"3:4:A:0:0:0", 0, 0, kPikeniere, At("25.10.2099 03:25:00")});
+    const PlannedMarch row = WorkOutPlan(plan, *kBerlin).at(0);
+    EXPECT_EQ(Text(row.departure), "25.10.2099 02:40:00");  // the second pass, in winter time
+    EXPECT_EQ(row.departureOffsetSeconds, 3600);
+    EXPECT_EQ(TimeLeftText(row, {At("25.10.2099 02:30:00"), 7200}), "1:10:00");
+    EXPECT_EQ(TimeLeftText(row, {At("25.10.2099 02:30:00"), 3600}), "0:10:00");
+    EXPECT_EQ(TimeLeftText(row, {At("25.10.2099 02:50:00"), 3600}), "zu spät");
 }
 
 struct TravelCase {
@@ -125,8 +188,8 @@ TEST_P(Travel, UnderTheCastlesLevels) {
     const TravelCase &c = GetParam();
     Plan plan;
     plan.Add({c.castle, 0, 0, c.troop, At("15.12.2021 10:00:00")});
-    const PlannedMarch row = WorkOutPlan(plan).at(0);
-    EXPECT_EQ(PlanCellText(plan, row, PlanColumn::Travel, 0, kGerman), c.travel);
+    const PlannedMarch row = WorkOutPlan(plan, kUtc).at(0);
+    EXPECT_EQ(PlanCellText(plan, row, PlanColumn::Travel, Utc(0), kGerman), c.travel);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,13 +243,13 @@ TEST(WorkOutPlan, SoonestDepartureFirstEqualOnesInThePlansOrderFaultsLast) {
                  {"0:0:Später:0:0:0", 0, 5, kPikeniere, At("15.12.2021 11:00:00")}},
                 0);
     std::vector<std::size_t> order;
-    for (const PlannedMarch &row : WorkOutPlan(plan)) order.push_back(row.index);
+    for (const PlannedMarch &row : WorkOutPlan(plan, kUtc)) order.push_back(row.index);
     EXPECT_EQ(order, (std::vector<std::size_t>{2, 0, 3, 4, 1}));
-    const PlannedMarch faulty = WorkOutPlan(plan).back();
-    EXPECT_EQ(PlanCellText(plan, faulty, PlanColumn::Left, ten, kGerman),
+    const PlannedMarch faulty = WorkOutPlan(plan, kUtc).back();
+    EXPECT_EQ(PlanCellText(plan, faulty, PlanColumn::Left, Utc(ten), kGerman),
               "Gleitkommadivision durch Null");
-    EXPECT_EQ(PlanCellText(plan, faulty, PlanColumn::Castle, ten, kGerman), "Stufe");
-    EXPECT_EQ(PlanCellText(plan, faulty, PlanColumn::Departure, ten, kGerman), "");
+    EXPECT_EQ(PlanCellText(plan, faulty, PlanColumn::Castle, Utc(ten), kGerman), "Stufe");
+    EXPECT_EQ(PlanCellText(plan, faulty, PlanColumn::Departure, Utc(ten), kGerman), "");
 }
 
 // Arrivals onto one target follow each other by the spacing, in the plan's
@@ -199,7 +262,7 @@ TEST(WorkOutPlan, SpacingInAnOrderTheUserChanges) {
     plan.SetSpacing(2);
     const auto arrivals = [&] {
         std::vector<std::string> texts(plan.size());
-        for (const PlannedMarch &row : WorkOutPlan(plan)) {
+        for (const PlannedMarch &row : WorkOutPlan(plan, kUtc)) {
             texts[row.index] =
                 row.castleName + " " + Text(row.arrival) + " ab " + Text(row.departure);
         }
@@ -238,9 +301,9 @@ TEST_P(TimeLeft, CountsWholeSecondsUntilTheDeparture) {
     const LeftCase &c = GetParam();
     Plan plan;
     plan.Add({"3:4:A:0:0:0", 0, 0, kPikeniere, At("15.12.2021 10:00:00")});
-    const PlannedMarch row = WorkOutPlan(plan).at(0);
-    EXPECT_EQ(TimeLeftText(row, At(c.now)), c.left);
-    EXPECT_EQ(PlanCellText(plan, row, PlanColumn::Left, At(c.now), kGerman), c.left);
+    const PlannedMarch row = WorkOutPlan(plan, kUtc).at(0);
+    EXPECT_EQ(TimeLeftText(row, Utc(At(c.now))), c.left);
+    EXPECT_EQ(PlanCellText(plan, row, PlanColumn::Left, Utc(At(c.now)), kGerman), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,7 +327,7 @@ Plan TwoMarches() {
 
 TEST(PlanCopies, TabSeparatedWithTheHeaderLine) {
     const Plan plan = TwoMarches();
-    EXPECT_EQ(PlanTabText(plan, WorkOutPlan(plan), At("15.12.2021 08:00:00"), kGerman),
+    EXPECT_EQ(PlanTabText(plan, WorkOutPlan(plan, kUtc), Utc(At("15.12.2021 08:00:00")), kGerman),
               "Burg\tZiel\tTruppe\tLaufzeit\tAbmarsch\tAnkunft\tNoch\n"
               "-1:0\t0:0\tSiedlungstruppe\t0:0:22:30\t15.12.2021 07:47:30\t15.12.2021 "
               "08:10:00\tzu spät\n"
@@ -274,7 +337,7 @@ TEST(PlanCopies, TabSeparatedWithTheHeaderLine) {
 
 TEST(PlanCopies, BbCodeForAForum) {
     const Plan plan = TwoMarches();
-    EXPECT_EQ(PlanBbCode(plan, WorkOutPlan(plan), At("15.12.2021 08:00:00"), kGerman),
+    EXPECT_EQ(PlanBbCode(plan, WorkOutPlan(plan, kUtc), Utc(At("15.12.2021 08:00:00")), kGerman),
               "[table]\n"
               "[**]Burg[||]Ziel[||]Truppe[||]Laufzeit[||]Abmarsch[||]Ankunft[||]Noch[/**]\n"
               "[*][coord]-1|0[/coord][|][coord]0|0[/coord][|]Siedlungstruppe[|]0:0:22:30[|]"
@@ -286,15 +349,15 @@ TEST(PlanCopies, BbCodeForAForum) {
 
 TEST(PlanCopies, CsvWithTheLocalesListSeparator) {
     const Plan plan = TwoMarches();
-    const DateTime now = At("15.12.2021 08:00:00");
-    EXPECT_EQ(PlanCsv(plan, WorkOutPlan(plan), now, kGerman),
+    const ZonedTime now = Utc(At("15.12.2021 08:00:00"));
+    EXPECT_EQ(PlanCsv(plan, WorkOutPlan(plan, kUtc), now, kGerman),
               "Burg;Ziel;Truppe;Laufzeit;Abmarsch;Ankunft;Noch\r\n"
               "-1:0;0:0;Siedlungstruppe;0:0:22:30;15.12.2021 07:47:30;15.12.2021 08:10:00;zu "
               "spät\r\n"
               "\"Nord; \"\"alt\"\" (3:4)\";0:0;Pikeniere;0:0:45:0;15.12.2021 09:15:00;15.12.2021 "
               "10:00:00;1:15:00\r\n");
     LocaleSettings us = test_locales::UsSettings();
-    const std::string csv = PlanCsv(plan, WorkOutPlan(plan), now, us);
+    const std::string csv = PlanCsv(plan, WorkOutPlan(plan, kUtc), now, us);
     EXPECT_EQ(csv.substr(0, csv.find('\r')), "Burg,Ziel,Truppe,Laufzeit,Abmarsch,Ankunft,Noch");
     EXPECT_NE(csv.find("\r\n\"Nord; \"\"alt\"\" (3:4)\",0:0,"), std::string::npos) << csv;
     us.listSeparator = "|";
@@ -309,7 +372,7 @@ TEST(PlanReminders, OneForEveryMarchWorkedOut) {
                  {"-1:0:X:-20:0:0", 5, 6, 5, At("15.12.2021 10:00:00")},
                  {"-1:2::0:0:0", 5, 6, 12, At("15.12.2021 10:00:00")}},
                 0);
-    const std::vector<DepartureReminder> reminders = PlanReminders(WorkOutPlan(plan), plan);
+    const std::vector<DepartureReminder> reminders = PlanReminders(WorkOutPlan(plan, kUtc), plan);
     ASSERT_EQ(reminders.size(), 2u);
     EXPECT_EQ(reminders[0].start, "-1:2");
     EXPECT_EQ(reminders[0].target, "5:6");

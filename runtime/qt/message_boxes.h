@@ -26,6 +26,16 @@ QString BoxText(const QString &text);
 // Modal box captioned with the application title, no icon, one "OK" button.
 void ShowNotice(QWidget *parent, const QString &text);
 
+// Where the boxes' texts go while no box can be shown (the display is gone):
+// a box is then not shown, and the sink gets its kind and full text instead.
+// nullptr (the default) shows boxes again.
+enum class BoxKind { Notice, Failure };
+using BoxSink = void (*)(BoxKind kind, const QString &text);
+void SendBoxesTo(BoxSink sink);
+
+// The text of the box on the screen now (the innermost one), empty for none.
+QString BoxOnScreen();
+
 // The stop-icon box for a failure; adds a full stop when the last character's
 // code is above that of ".".
 void ShowFailure(QWidget *parent, const QString &message);

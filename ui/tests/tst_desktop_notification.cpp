@@ -97,7 +97,7 @@ class TestDesktopNotification : public QObject {
         const qor::LocaleSettings locale = qor::LocaleSettingsOf("de_DE.UTF-8");
         const qor::DateTime departure = 50'000.5;  // far from today: the clock is set
         qor::DateTime now = departure - 2.0 / 1440;
-        ReminderTray tray(&window, locale, [&now] { return now; });
+        ReminderTray tray(&window, locale, qor::GameClock::OfLocalTimes([&now] { return now; }));
         QSignalSpy attention(&tray, &ReminderTray::attentionAsked);
         tray.Add("10:10", "20:20", departure);
 
@@ -126,12 +126,18 @@ class TestDesktopNotification : public QObject {
         const qor::DateTime departure = 50'000.5;
         const qor::DateTime second = 1.0 / 86400;
         qor::DateTime now = departure - 2.0 / 1440;
-        ReminderTray tray(&window, locale, [&now] { return now; });
+        ReminderTray tray(&window, locale, qor::GameClock::OfLocalTimes([&now] { return now; }));
+        // A plan's reminder in the clock's zone without changes.
+        const auto planned = [](const char *start, qor::DateTime at) {
+            return qor::DepartureReminder{start, "20:20", at,
+                                          qor::Instant{*qor::TimeLineMilliseconds(at)}};
+        };
         QSignalSpy planDeparture(&tray, &ReminderTray::planDeparture);
         tray.Add("1:1", "2:2", departure);
+        tray.SetPlanReminders({planned("10:10", departure), planned("30:30", departure + second)});
         tray.SetPlanReminders(
-            {{"10:10", "20:20", departure}, {"30:30", "20:20", departure + second}});
-        tray.SetPlanReminders({{"10:10", "20:20", departure}, {"1:1", "2:2", departure}});
+            {planned("10:10", departure),
+             {"1:1", "2:2", departure, qor::Instant{*qor::TimeLineMilliseconds(departure)}}});
         QCOMPARE(tray.Pending().size(), 2u);
 
         now = departure + second;
@@ -153,7 +159,7 @@ class TestDesktopNotification : public QObject {
 
         service_.received.clear();
         tray.SetPlanSound(false);
-        tray.SetPlanReminders({{"40:40", "20:20", now + second}});
+        tray.SetPlanReminders({planned("40:40", now + second)});
         now += second;
         tray.Check();
         QTRY_COMPARE(service_.received.size(), 1);

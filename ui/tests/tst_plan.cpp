@@ -521,8 +521,9 @@ class TestPlan : public qor::test::WindowTest {
         QString name;
         QString filter;
         int asked = 0;
-        PlanWindow window({&plan, &locale, [] { return At("15.12.2021 08:00:00"); }, &castles,
-                           [&](QWidget *, QString *chosen) {
+        PlanWindow window({&plan, &locale,
+                           qor::GameClock::OfLocalTimes([] { return At("15.12.2021 08:00:00"); }),
+                           &castles, [&](QWidget *, QString *chosen) {
                                ++asked;
                                *chosen = filter;
                                return name;
