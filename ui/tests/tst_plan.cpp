@@ -28,6 +28,7 @@
 #include "calc/plan.h"
 #include "calc/reminders.h"
 #include "runtime/tests/locale_test_support.h"
+#include "runtime/zone_rules.h"
 #include "ui/entry_list_model.h"
 #include "ui/plan_window.h"
 #include "ui/reminder_tray.h"
@@ -191,6 +192,33 @@ class TestPlan : public qor::test::WindowTest {
                               "15.12.2021 10:00:00 | 1:15:00"}));
         QCOMPARE(W<QLabel>(QStringLiteral("PlanStatus"))->text(),
                  QStringLiteral("2 Märsche auf 13:14 eingeplant"));
+    }
+
+    // In Berlin on the night summer time begins, the marches last their real
+    // time: the plan's departures are the calculation page's, and the time
+    // left counts the hour that is skipped as gone. Its reminders fire at
+    // the departure's point in time.
+    void acrossTheNightTheClockIsPutForward() {
+        SetGameClock(0, qor::RuleZone("CET-1CEST,M3.5.0,M10.5.0/3"));
+        SetNow("29.03.2099 00:00:00");
+        Start(kCastles);
+        FillOntoThirteenFourteen(QStringLiteral("29.03.2099 03:30:00"));
+        QCOMPARE(PlanRows(),
+                 (QStringList{"Fern (10:20) | 13:14 | Pikeniere | 0:1:0:22 | 29.03.2099 01:29:38 | "
+                              "29.03.2099 03:30:00 | 1:29:38",
+                              "Heim (10:10) | 13:14 | Pikeniere | 0:0:45:0 | 29.03.2099 01:45:00 | "
+                              "29.03.2099 03:30:00 | 1:45:00"}));
+        PrepareMarch();  // Heim's march from 10:10
+        Check("RadioButton1");
+        Set("Edit6", "29.03.2099 03:30:00");
+        Click("Button2");
+        QCOMPARE(Text("Edit8"), QStringLiteral("29.03.2099 01:45:00"));
+
+        SetNow("29.03.2099 01:29:38");
+        Reminders()->Check();
+        // Fern's is done; the page's departure is Heim's to the second, kept once.
+        QCOMPARE(Reminders()->Pending().size(), 1u);
+        QCOMPARE(Reminders()->Pending().front().start, "10:10");
     }
 
     // Filling again replaces that target's marches only; a departure that
