@@ -77,11 +77,10 @@ March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings
     };
     switch (mode) {
         case MarchMode::ArriveAt: {
-            const ZonedTime now = page.ZonedNow();
-            const ZonedTime departure =
-                SubtractRealDuration(zone, ResolveLocal(zone, value), travel);
-            if (IsLaterInTime(departure, now)) {
-                result(departure);
+            const std::optional<ZonedTime> departure =
+                DepartureFor(zone, value, travel, page.ZonedNow());
+            if (departure) {
+                result(*departure);
             } else {
                 tooLate();
             }
@@ -108,10 +107,7 @@ March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings
         }
     }
 
-    page.AppendReportLine("Benötigte Zeit für den Weg: " + WholeNumberText(travelTime.days) + ":" +
-                          WholeNumberText(travelTime.hours) + ":" +
-                          WholeNumberText(travelTime.minutes) + ":" +
-                          WholeNumberText(travelTime.seconds));
+    page.AppendReportLine("Benötigte Zeit für den Weg: " + TravelTimeText(travelTime));
 
     page.RecordTarget(march.target);
     return march;
@@ -128,6 +124,18 @@ void CloseReport(MarchPage &page, const MarchTimes &times, DateTime result,
 }
 
 }  // namespace
+
+std::optional<ZonedTime> DepartureFor(const ZoneRules &zone, DateTime arrival, DateTime travel,
+                                      const ZonedTime &now) {
+    const ZonedTime departure = SubtractRealDuration(zone, ResolveLocal(zone, arrival), travel);
+    if (!IsLaterInTime(departure, now)) return std::nullopt;
+    return departure;
+}
+
+std::string TravelTimeText(const TravelTime &travel) {
+    return WholeNumberText(travel.days) + ":" + WholeNumberText(travel.hours) + ":" +
+           WholeNumberText(travel.minutes) + ":" + WholeNumberText(travel.seconds);
+}
 
 MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,
                             const LocaleSettings &locale) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/route.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
 #include "runtime/zone_rules.h"
@@ -56,6 +57,17 @@ enum class MarchOutcome {
 };
 
 inline constexpr const char *kTooLate = "Die Truppen können nicht mehr rechtzeitig ankommen!";
+
+// The departure for a wished arrival: the arrival (a local time of the zone,
+// read by ResolveLocal) less the travel time on the absolute time line, when
+// that lies strictly later in time than now; none when the army can no longer
+// arrive in time.
+std::optional<ZonedTime> DepartureFor(const ZoneRules &zone, DateTime arrival, DateTime travel,
+                                      const ZonedTime &now);
+
+// A travel time as the report writes it: days, hours, minutes and seconds
+// joined by colons, without leading zeros ("0:2:39:5").
+std::string TravelTimeText(const TravelTime &travel);
 
 // Report lines 1 to 5, the value moved by the travel time and the target recorded.
 // The travel time passes on the absolute time line of the page's zone: a

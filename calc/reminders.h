@@ -48,6 +48,11 @@ class DepartureReminders {
     // The same for local times of a zone without changes: each value is its
     // own point in time (TimeLineMilliseconds). One object takes one kind.
     bool Add(std::string start, std::string target, DateTime departure, DateTime now);
+    // The same two, returning the reminder's id when one was added.
+    std::optional<std::uint64_t> Keep(std::string start, std::string target, DateTime departure,
+                                      Instant departureAt, Instant now);
+    std::optional<std::uint64_t> Keep(std::string start, std::string target, DateTime departure,
+                                      DateTime now);
 
     // The notices that are due at now and were not given yet, soonest
     // departure first. A reminder gives each notice at most once; once its
@@ -68,6 +73,8 @@ class DepartureReminders {
     std::optional<std::int64_t> MillisecondsUntilNext(DateTime now) const;
 
     bool Remove(std::uint64_t id);
+    // Removes every reminder whose id is among ids.
+    void Remove(const std::vector<std::uint64_t> &ids);
     void Clear();
     std::vector<Reminder> Pending() const;  // soonest departure first
     bool Empty() const { return kept_.empty(); }

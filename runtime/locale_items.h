@@ -33,7 +33,7 @@ struct PosixLocaleItems {
 // checked as every platform's settings are (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items);
 
-// The texts Windows gives for the nine locale items (GetLocaleInfoEx), as
+// The texts Windows gives for the ten locale items (GetLocaleInfoEx), as
 // UTF-8; an empty text means the locale gives nothing for that item.
 struct WindowsLocaleItems {
     std::string decimal;             // LOCALE_SDECIMAL
@@ -45,6 +45,7 @@ struct WindowsLocaleItems {
     std::string designatorPosition;  // LOCALE_ITIMEMARKPOSN: "0" after, "1" before
     std::string amDesignator;        // LOCALE_S1159
     std::string pmDesignator;        // LOCALE_S2359
+    std::string listSeparator;       // LOCALE_SLIST
 };
 
 // Maps the Windows texts to our settings. The short date picture maps as the

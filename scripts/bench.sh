@@ -25,3 +25,4 @@ echo "== Plain layers"
 
 echo "== Lists with very long entries (offscreen)"
 QT_QPA_PLATFORM=offscreen ./"$build"/bench/bench_lists 2>/dev/null
+QT_QPA_PLATFORM=offscreen ./"$build"/bench/bench_plan_window 2>/dev/null

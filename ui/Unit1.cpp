@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
@@ -25,19 +27,25 @@
 #include <utility>
 
 #include "calc/march.h"
+#include "calc/plan.h"
 #include "calc/troops.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "runtime/datetime.h"
+#include "runtime/failure.h"
+#include "runtime/number_text.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/message_boxes.h"
 #include "runtime/zone_rules.h"
+#include "storage/plan_store.h"
+#include "storage/save_messages.h"
 #include "storage/settings_session.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
 #include "ui/legible_look.h"
+#include "ui/plan_window.h"
 #include "ui/reminder_tray.h"
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
@@ -274,7 +282,34 @@ TForm1::TForm1(Services services, QWidget *parent)
     paste->AddPair(ui->Edit1, ui->Edit2);
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
+    // The attack plan: Ctrl+P on both pages, and in the menus of the target
+    // fields and of the report.
+    plan_ = std::make_unique<qor::Plan>();
+    planAction_ = new QAction(QStringLiteral("Angriffsplan…"), this);
+    planAction_->setObjectName(QStringLiteral("PlanAction"));
+    planAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    planAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(planAction_);
+    connect(planAction_, &QAction::triggered, this,
+            [this] { Guarded(&TForm1::PlanActionTrigger); });
+    paste->AddMenuAction(ui->Edit3, planAction_);
+    paste->AddMenuAction(ui->Edit4, planAction_);
+    ui->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Memo1, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        QMenu *menu = ui->Memo1->createStandardContextMenu(position);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(planAction_);
+        menu->popup(ui->Memo1->viewport()->mapToGlobal(position));
+    });
     reminders_ = new ReminderTray(this, locale_, clock_);
+    reminders_->SetPlanAction(planAction_);
+    // At a march's departure the plan says so, to a screen reader too.
+    connect(reminders_, &ReminderTray::planDeparture, this, [this](const QString &text) {
+        if (planWindow_ == nullptr) return;
+        if (!planWindow_->isVisible()) planWindow_->show();
+        planWindow_->AnnounceDeparture(text);
+    });
     // The reminders by keyboard (Alt+E) and in the window's context menu.
     addAction(reminders_->WindowAction());
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -290,6 +325,7 @@ TForm1::TForm1(Services services, QWidget *parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
 
     Guarded(&TForm1::FormCreate);
+    Guarded(&TForm1::PlanOpen);
 }
 
 void TForm1::SetWindowIcon() {
@@ -303,6 +339,9 @@ void TForm1::SetWindowIcon() {
 
 TForm1::~TForm1() {
     EndOnce();
+    // The plan's window goes before the plan it shows.
+    delete planWindow_;
+    planWindow_ = nullptr;
 }
 
 // The lists are saved once: when the window is closed, when the program's
@@ -314,6 +353,7 @@ void TForm1::EndOnce() {
     if (ended_) return;
     ended_ = true;
     Guarded(&TForm1::FormDestroy);
+    Guarded(&TForm1::PlanSave);
 }
 
 void TForm1::Guarded(void (TForm1::*handler)()) {
@@ -361,6 +401,7 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
+    if (planWindow_ != nullptr) planWindow_->close();
     EndOnce();
     QWidget::closeEvent(event);
 }
@@ -368,6 +409,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
 void TForm1::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LocaleChange) {
         locale_ = localeSource_();
+        if (planWindow_ != nullptr) planWindow_->PlanReplaced();  // dates in the new form
         if (reminders_ != nullptr) reminders_->SetLocale(locale_);
     }
     QWidget::changeEvent(event);
@@ -581,6 +623,61 @@ void TForm1::Button7Click() {
     Confirm(kTargetsCleared);
     ProgramChange change(*choices_);
     targets_->assign({});
+}
+
+// ---- Attack plan -----------------------------------------------------------
+
+void TForm1::PlanActionTrigger() {
+    if (planWindow_ == nullptr) {
+        planWindow_ =
+            new PlanWindow({plan_.get(), &locale_, clock_, castles_, AskPlanFileName}, this);
+        connect(planWindow_, &PlanWindow::planChanged, this,
+                [this] { Guarded(&TForm1::PlanChanged); });
+        connect(planWindow_, &PlanWindow::soundSwitched, reminders_, &ReminderTray::SetPlanSound);
+    }
+    // The slowest ticked troop under the start castle's levels, or at base
+    // pace when the levels do not read.
+    qor::TickedTroops ticked{};
+    for (int row = 0; row < qor::kTroopCount; ++row) ticked[row] = troopBoxes_[row]->isChecked();
+    int troop = qor::SlowestTroop(ticked, {});
+    try {
+        troop = qor::SlowestTroop(ticked, {qor::ReadWholeNumber(ToStdString(ui->Edit5->text())),
+                                           qor::ReadWholeNumber(ToStdString(ui->Edit12->text())),
+                                           qor::ReadWholeNumber(ToStdString(ui->Edit13->text()))});
+    } catch (const qor::Failure &) {
+    }
+    planWindow_->Open(ui->Edit3->text(), ui->Edit4->text(), troop);
+}
+
+void TForm1::PlanOpen() {
+    planStore_ = std::make_unique<qor::PlanStore>();
+    qor::OpenedPlan opened = planStore_->Open();
+    plan_->Assign(std::move(opened.marches), opened.spacing);
+    for (const std::string &notice : opened.notices) {
+        // A second window in the folder is warned once, of qor.ini; the plan
+        // of the window that closes later keeps the other's as a copy.
+        if (notice == qor::SharedFileWarning(qor::kPlanFileName)) continue;
+        QTimer::singleShot(0, this,
+                           [this, text = ToQString(notice)] { qor::ShowNotice(this, text); });
+    }
+    if (!opened.failure.empty()) throw qor::Failure(opened.failure);
+    if (!plan_->empty()) PlanChanged();
+}
+
+void TForm1::PlanSave() {
+    if (planStore_ == nullptr) return;
+    const std::string notice = planStore_->Save(*plan_);
+    if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
+}
+
+void TForm1::PlanChanged() {
+    // The window has worked the plan out already.
+    if (planWindow_ != nullptr) {
+        reminders_->SetPlanReminders(qor::PlanReminders(planWindow_->Rows(), *plan_));
+    } else {
+        reminders_->SetPlanReminders(
+            qor::PlanReminders(qor::WorkOutPlan(*plan_, clock_.Zone()), *plan_));
+    }
 }
 
 // The message is told once the handler is done, so that what the handler

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/march.h"
+#include "calc/troops.h"
 #include "runtime/datetime.h"
 #include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
@@ -20,6 +22,12 @@ class QLineEdit;
 class ReversedRows;
 class EntryListModel;
 class ReminderTray;
+class PlanWindow;
+class QAction;
+namespace qor {
+class Plan;
+class PlanStore;
+}  // namespace qor
 class UserChoice;
 
 namespace qor {
@@ -86,6 +94,12 @@ class TForm1 : public QWidget {
     void Button6Click();  // remove the selected target
     void Button7Click();  // clear all targets
 
+    // The attack plan's window, built when first opened.
+    void PlanActionTrigger();
+    void PlanChanged();  // the reminders follow the plan
+    void PlanOpen();     // qor-plan.ini, read at the start
+    void PlanSave();     // and written at the end
+
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
     void RefreshTargetChooser();
@@ -112,5 +126,10 @@ class TForm1 : public QWidget {
     qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
     bool ended_ = false;
-    std::unique_ptr<qor::SettingsSession> settings_;  // read at the start, written at the end
+    std::unique_ptr<qor::SettingsSession>
+        settings_;  // qor.ini, read at the start, written at the end
+    std::unique_ptr<qor::Plan> plan_;
+    std::unique_ptr<qor::PlanStore> planStore_;  // qor-plan.ini
+    QAction *planAction_ = nullptr;              // PlanAction: opens the attack plan
+    PlanWindow *planWindow_ = nullptr;
 };

@@ -22,6 +22,10 @@ namespace {
 constexpr int kLookAtLeastEveryMs = 1000;
 // How long a message at the tray icon is shown.
 constexpr int kTrayMessageMs = 10000;
+// The most reminders the menu lists one by one; a plan may hold thousands.
+constexpr std::size_t kMenuReminders = 20;
+// The sound of a plan's notice, from the desktop's sound theme.
+constexpr const char *kPlanSound = "alarm-clock-elapsed";
 
 QString Q(const std::string &text) {
     return QString::fromStdString(text);
@@ -87,12 +91,31 @@ void ReminderTray::Add(const std::string &start, const std::string &target,
     }
 }
 
+void ReminderTray::SetPlanReminders(const std::vector<qor::DepartureReminder> &reminders) {
+    Guarded([this, &reminders] {
+        reminders_.Remove(std::vector<std::uint64_t>(planIds_.begin(), planIds_.end()));
+        planIds_.clear();
+        const qor::Instant now = clock_.NowInstant();
+        for (const qor::DepartureReminder &reminder : reminders) {
+            if (const auto id = reminders_.Keep(reminder.start, reminder.target, reminder.departure,
+                                                reminder.departureAt, now)) {
+                planIds_.insert(*id);
+            }
+        }
+    });
+    Changed();
+}
+
 void ReminderTray::Check() {
     Guarded([this] {
         const std::vector<qor::ReminderNotice> notices = reminders_.Due(clock_.NowInstant());
         for (const qor::ReminderNotice &notice : notices) {
-            Notify(Q(qor::ReminderText(notice, locale_)),
-                   notice.moment == qor::ReminderMoment::Departure);
+            const bool departure = notice.moment == qor::ReminderMoment::Departure;
+            const bool plan = planIds_.count(notice.reminder.id) > 0;
+            if (plan && departure) planIds_.erase(notice.reminder.id);
+            const QString text = Q(qor::ReminderText(notice, locale_));
+            Notify(text, departure, plan && planSound_);
+            if (plan && departure) emit planDeparture(text);
         }
         if (!notices.empty()) Changed();
     });
@@ -111,10 +134,11 @@ void ReminderTray::Rearm() {
 
 // The departure itself must not pass unseen: its notice stays until the user
 // closes it, and the window asks for attention as well.
-void ReminderTray::Notify(const QString &text, bool departure) {
+void ReminderTray::Notify(const QString &text, bool departure, bool sound) {
     const QString title = qor::ApplicationTitle();
     emit notified(title, text);
-    const auto withoutService = [this, title, text, departure] {
+    const auto withoutService = [this, title, text, departure, sound] {
+        if (sound) QApplication::beep();
         if (tray_ != nullptr && QSystemTrayIcon::isSystemTrayAvailable() &&
             QSystemTrayIcon::supportsMessages()) {
             tray_->show();  // also for the last departure, whose reminder is done
@@ -124,7 +148,8 @@ void ReminderTray::Notify(const QString &text, bool departure) {
             AskForAttention();
         }
     };
-    if (!SendDesktopNotification(title, title, text, departure, this, withoutService)) {
+    if (!SendDesktopNotification(title, title, text, departure, this, withoutService,
+                                 sound ? QString::fromLatin1(kPlanSound) : QString())) {
         withoutService();
     }
     if (departure) AskForAttention();
@@ -141,6 +166,11 @@ void ReminderTray::Changed() {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("ReminderMenu"));
     for (const qor::Reminder &reminder : pending) {
+        if (menu->actions().size() == static_cast<qsizetype>(kMenuReminders)) {
+            menu->addAction(QStringLiteral("… und %1 weitere").arg(pending.size() - kMenuReminders))
+                ->setEnabled(false);
+            break;
+        }
         QMenu *entry = menu->addMenu(Q(qor::ReminderLabel(reminder, now, locale_)));
         QAction *remove = entry->addAction(QStringLiteral("Erinnerung entfernen"));
         remove->setObjectName(QStringLiteral("RemoveReminder"));
@@ -152,6 +182,10 @@ void ReminderTray::Changed() {
         QAction *removeAll = menu->addAction(QStringLiteral("Alle Erinnerungen entfernen"));
         removeAll->setObjectName(QStringLiteral("RemoveAllReminders"));
         connect(removeAll, &QAction::triggered, this, [this] { Guarded([this] { RemoveAll(); }); });
+        if (planAction_ != nullptr && !planIds_.empty()) {
+            menu->addSeparator();
+            menu->addAction(planAction_);
+        }
     }
 
     auto trayMenu = std::make_unique<QMenu>();
@@ -191,11 +225,13 @@ void ReminderTray::Changed() {
 }
 
 void ReminderTray::Remove(std::uint64_t id) {
+    planIds_.erase(id);
     if (reminders_.Remove(id)) Changed();
 }
 
 void ReminderTray::RemoveAll() {
     reminders_.Clear();
+    planIds_.clear();
     Changed();
 }
 

@@ -8,9 +8,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "calc/march.h"
 #include "calc/reminders.h"
 #include "runtime/datetime.h"
 #include "runtime/game_clock.h"
@@ -40,6 +42,13 @@ class ReminderTray : public QObject {
              qor::Instant departureAt);
     void Add(const std::string &start, const std::string &target, qor::DateTime departure);
 
+    // The reminders of the attack plan's marches, in place of those it gave
+    // before. Their notices come with a sound while it is on; the menu then
+    // offers action, which shows the plan.
+    void SetPlanReminders(const std::vector<qor::DepartureReminder> &reminders);
+    void SetPlanSound(bool on) { planSound_ = on; }
+    void SetPlanAction(QAction *action) { planAction_ = action; }
+
     // Gives the notices that are due and looks again at the next deadline,
     // at the latest a second later: the wall clock decides, so a machine that
     // slept or a clock that was set is followed within a second.
@@ -64,14 +73,15 @@ class ReminderTray : public QObject {
 
   signals:
     void notified(const QString &title, const QString &text);
-    void attentionAsked();  // the window was made to ask for attention
+    void attentionAsked();                    // the window was made to ask for attention
+    void planDeparture(const QString &text);  // a march of the plan is to depart now
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void Changed();  // the menu, the tray icon and the timer follow the reminders
-    void Notify(const QString &text, bool departure);
+    void Notify(const QString &text, bool departure, bool sound = false);
     void AskForAttention();
     void Rearm();
     void Remove(std::uint64_t id);
@@ -89,4 +99,7 @@ class ReminderTray : public QObject {
     std::unique_ptr<QMenu> noneMenu_;  // what OpenAtWindow shows while none is pending
     QAction *windowAction_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
+    std::set<std::uint64_t> planIds_;  // the plan's reminders
+    bool planSound_ = true;
+    QAction *planAction_ = nullptr;
 };

@@ -14,7 +14,9 @@ and two targets, and checks:
 - a calculation by keys alone ends with the focus on the result field, whose
   text is the departure and whose description names it with its label;
 - the tab bar, when it takes the focus, names its page, and a castle added
-  by keys is told as a notification.
+  by keys is told as a notification;
+- the attack plan opens by Ctrl+P, its controls are named, and it is filled
+  and copied by keys alone.
 Prints what a screen reader is told (focus, names, texts) on the way; with
 LOG_FILE also writes it there. Needs Debian's python3-pyatspi, at-spi2-core,
 dbus, xvfb and xdotool; runs with Debian's own /usr/bin/python3.
@@ -347,6 +349,67 @@ def inner(program, log_file):
         move_focus(BACKTAB)
         check(focused_name() == "Räder der Startburg" and text_of(listener.focused) == "0",
               "Shift+Tab from the chooser")
+
+        # ---- The attack plan, by keys alone.
+        listener.say("(Ctrl+P: the attack plan opens with the page's target)")
+        subprocess.run(["xdotool", "key", "ctrl+p"], check=True, timeout=30)
+        plan = None
+
+        def find_plan():
+            nonlocal plan
+            for child in app:
+                if child is not None and child.name == "Angriffsplan":
+                    plan = child
+                    return True
+            return False
+
+        check(wait_for(find_plan, 10), "Ctrl+P showed no window \"Angriffsplan\"")
+        if plan is not None:
+            wait_for(lambda: focused_name() == "Ankunft", 5)
+            check(focused_name() == "Ankunft", f"the plan opens with the focus on \"{focused_name()}\"")
+            named.clear()
+            walk(plan, False)
+            print(f"{len(named)} controls in the attack plan")
+            check(len(named) >= 15, f"only {len(named)} controls in the plan")
+            for role, name in named:
+                check(name.strip() != "", f"a {role} of the plan without a name")
+            names = [name for _, name in named]
+            for name in sorted(set(names)):
+                check(names.count(name) == 1, f"{names.count(name)} plan controls named \"{name}\"")
+            type_text("15.12.9999 10:00:00")
+            listener.say("(Tab to \"Alle Burgen\", Space)")
+            tab_to("Alle Burgen einplanen")
+            key(SPACE)
+            table = pyatspi.findDescendant(
+                plan, lambda acc: acc.getRole() == pyatspi.ROLE_TABLE and acc.name == "Märsche")
+            check(table is not None, "no table \"Märsche\"")
+            if table is not None:
+                cells = table.queryTable()
+                wait_for(lambda: cells.nRows == 2, 5)
+                check(cells.nRows == 2, f"the table has {cells.nRows} rows")
+                first = cells.getAccessibleAt(0, 0) if cells.nRows else None
+                check(first is not None and first.name == "Nord (20:20)",
+                      f"the first march is \"{first.name if first else None}\"")
+                listener.say(f"  table   {cells.nRows} rows, the first \"{first.name if first else ''}\"")
+            listener.say("(Tab to \"Kopieren\", Space)")
+            tab_to("Tabelle kopieren")
+            key(SPACE)
+            pump(0.5)
+            copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                    capture_output=True, timeout=10).stdout.decode()
+            lines = copied.rstrip("\n").split("\n")
+            check(lines[0] == "Burg\tZiel\tTruppe\tLaufzeit\tAbmarsch\tAnkunft\tNoch",
+                  f"the clipboard begins \"{lines[0]}\"")
+            check(len(lines) == 3 and lines[1].startswith("Nord (20:20)\t13:14\tPikeniere\t"),
+                  f"the clipboard holds {lines}")
+
+        # ---- Back to the main window, as a user would click it.
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(qor.pid), "--name", "^qor$",
+                        "windowfocus", "--sync"], check=True, timeout=30,
+                       stdout=subprocess.DEVNULL)
+        wait_for(lambda: focused_name() == "Räder der Startburg", 5)
+        check(focused_name() == "Räder der Startburg",
+              f"back in the main window the focus is on \"{focused_name()}\"")
 
         # ---- The tab bar names its page; a change of the lists is told.
         listener.say("(Tab on to the tab bar, Right)")

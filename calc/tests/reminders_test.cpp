@@ -239,6 +239,23 @@ TEST(DepartureReminders, PendingSoonestFirstAndRemoval) {
     EXPECT_EQ(Names(reminders.Due(At(10000))), Names_{});
 }
 
+// Keep gives the id that Pending and Remove know; several go at once.
+TEST(DepartureReminders, KeepGivesTheIdAndManyAreRemovedAtOnce) {
+    DepartureReminders reminders;
+    const std::optional<std::uint64_t> a = reminders.Keep("1:1", "a", At(300), kBase);
+    const std::optional<std::uint64_t> b = reminders.Keep("1:1", "b", At(200), kBase);
+    const std::optional<std::uint64_t> c = reminders.Keep("1:1", "c", At(100), kBase);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(reminders.Keep("1:1", "a", At(300), kBase), std::nullopt);  // the same once
+    EXPECT_EQ(reminders.Keep("1:1", "d", At(-1), kBase), std::nullopt);   // passed
+    EXPECT_EQ(reminders.Pending()[2].id, *a);
+    EXPECT_EQ(reminders.Pending()[2].target, "a");
+    reminders.Remove(std::vector<std::uint64_t>{*c, *a, 12345});
+    EXPECT_EQ(Targets(reminders.Pending()), Names_{"b"});
+    reminders.Remove(std::vector<std::uint64_t>{});
+    EXPECT_EQ(Targets(reminders.Pending()), Names_{"b"});
+}
+
 TEST(DepartureReminders, NoticeTexts) {
     const Reminder reminder{7, "512:390", "530:377", At(13 * 60 + 5)};
     EXPECT_EQ(ReminderText({ReminderMoment::OneMinuteBefore, reminder}, German()),
