@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/Unit1.h"
+#include "ui/prepare_application.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    PrepareApplication();
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 1;
 

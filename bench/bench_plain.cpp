@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/march.h"
+#include "calc/plan.h"
 #include "places/castle_entry.h"
 #include "storage/settings_file.h"
 
@@ -84,5 +85,49 @@ void BM_ParseHugeInput(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ParseHugeInput)->Unit(benchmark::kMillisecond);
+
+// The attack plan: "Alle Burgen" for count castles, every departure worked
+// out and sorted, as the window does when it is filled.
+qor::EntryList PlanCastles(int count) {
+    qor::EntryList castles;
+    for (int i = 0; i < count; ++i) {
+        castles.push_back(qor::MakeCastleEntry(std::to_string(i % 1000), std::to_string(i / 1000),
+                                               "Burg Nr. " + std::to_string(i), "3", "10", "1"));
+    }
+    return castles;
+}
+
+// The plan is worked out in a zone with summer time, as a player's is.
+const qor::SharedZone kPlanZone = qor::RuleZone("CET-1CEST,M3.5.0,M10.5.0/3");
+
+void BM_FillAndWorkOutPlan(benchmark::State &state) {
+    const qor::EntryList castles = PlanCastles(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qor::Plan plan;
+        plan.Fill(castles, 500, 500, 0, 46372.25);
+        benchmark::DoNotOptimize(qor::WorkOutPlan(plan, *kPlanZone));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FillAndWorkOutPlan)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The texts of one screen of the table: 30 rows of seven cells.
+void BM_PlanScreenOfTexts(benchmark::State &state) {
+    qor::Plan plan;
+    plan.Fill(PlanCastles(10000), 500, 500, 0, 46372.25);
+    const std::vector<qor::PlannedMarch> rows = qor::WorkOutPlan(plan, *kPlanZone);
+    const qor::LocaleSettings locale;
+    const qor::ZonedTime now = qor::ResolveLocal(*kPlanZone, 46371.5);
+    for (auto _ : state) {
+        for (int row = 0; row < 30; ++row) {
+            for (int column = 0; column < qor::kPlanColumnCount; ++column) {
+                benchmark::DoNotOptimize(
+                    qor::PlanCellText(plan, rows[static_cast<std::size_t>(row)],
+                                      static_cast<qor::PlanColumn>(column), now, locale));
+            }
+        }
+    }
+}
+BENCHMARK(BM_PlanScreenOfTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "calc/march.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calc/route.h"
@@ -22,7 +23,10 @@ struct March {
     std::string target;
 };
 
-March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings &locale) {
+// The result is also given as a zoned time, which names its point in time
+// where the local time alone would not (in the hour that comes twice).
+March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings &locale,
+          ZonedTime &zonedResult) {
     page.ClearReport();
 
     UpgradeLevels levels;
@@ -57,21 +61,26 @@ March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings
     const TravelTime travelTime = TravelTimeOf(distance, pace);
     const DateTime travel = travelTime.duration;
 
-    // Points in time move along the time line (AddDuration, SubtractDuration);
-    // durations are plain numbers. Nothing overflows here: date-time texts stay
-    // within the years 1 to 9999 and the longest route at the slowest pace is
-    // about two billion days. A result beyond year 9999 is refused where it is
-    // shown.
+    // Points in time move along the absolute time line of the page's zone
+    // (AddRealDuration, SubtractRealDuration); durations are plain numbers.
+    // Nothing overflows here: date-time texts stay within the years 1 to 9999
+    // and the longest route at the slowest pace is about two billion days. A
+    // result beyond year 9999 is refused where it is shown.
+    const ZoneRules &zone = page.Zone();
     const auto tooLate = [&] {
         page.ShowNotice(kTooLate);
         march.outcome = MarchOutcome::TooLate;
     };
+    const auto result = [&](const ZonedTime &time) {
+        zonedResult = time;
+        value = time.local;
+    };
     switch (mode) {
         case MarchMode::ArriveAt: {
-            const DateTime now = page.Now();
-            const DateTime departure = SubtractDuration(value, travel);
-            if (IsLater(departure, now)) {
-                value = departure;
+            const std::optional<ZonedTime> departure =
+                DepartureFor(zone, value, travel, page.ZonedNow());
+            if (departure) {
+                result(*departure);
             } else {
                 tooLate();
             }
@@ -79,29 +88,26 @@ March Run(MarchPage &page, MarchMode mode, DateTime &value, const LocaleSettings
         }
         case MarchMode::ArriveIn:
             if (value - travel > 0) {
-                const DateTime now = page.Now();
-                value = SubtractDuration(AddDuration(now, value), travel);
+                const ZonedTime now = page.ZonedNow();
+                result(SubtractRealDuration(zone, AddRealDuration(zone, now, value), travel));
             } else {
                 tooLate();
             }
             break;
         case MarchMode::DepartNow:
-            value = AddDuration(page.Now(), travel);
+            result(AddRealDuration(zone, page.ZonedNow(), travel));
             break;
         case MarchMode::DepartAt:
-            value = AddDuration(value, travel);
+            result(AddRealDuration(zone, ResolveLocal(zone, value), travel));
             break;
         case MarchMode::DepartIn: {
-            const DateTime now = page.Now();
-            value = AddDuration(AddDuration(now, value), travel);
+            const ZonedTime now = page.ZonedNow();
+            result(AddRealDuration(zone, AddRealDuration(zone, now, value), travel));
             break;
         }
     }
 
-    page.AppendReportLine("Benötigte Zeit für den Weg: " + WholeNumberText(travelTime.days) + ":" +
-                          WholeNumberText(travelTime.hours) + ":" +
-                          WholeNumberText(travelTime.minutes) + ":" +
-                          WholeNumberText(travelTime.seconds));
+    page.AppendReportLine("Benötigte Zeit für den Weg: " + TravelTimeText(travelTime));
 
     page.RecordTarget(march.target);
     return march;
@@ -112,16 +118,29 @@ void CloseReport(MarchPage &page, const MarchTimes &times, DateTime result,
                  const LocaleSettings &locale) {
     const bool tooLate = times.outcome == MarchOutcome::TooLate;
     page.ShowResult(tooLate ? std::string() : DateTimeText(result, locale));
-    page.AppendReportLine("Aktuelle Zeit: " + DateTimeText(page.Now(), locale));
+    page.AppendReportLine("Aktuelle Zeit: " + DateTimeText(page.ZonedNow().local, locale));
     if (!tooLate) page.AppendReportLine("Abmarsch: " + DateTimeText(times.departure, locale));
     page.AppendReportLine("Ankunft: " + DateTimeText(times.arrival, locale));
 }
 
 }  // namespace
 
+std::optional<ZonedTime> DepartureFor(const ZoneRules &zone, DateTime arrival, DateTime travel,
+                                      const ZonedTime &now) {
+    const ZonedTime departure = SubtractRealDuration(zone, ResolveLocal(zone, arrival), travel);
+    if (!IsLaterInTime(departure, now)) return std::nullopt;
+    return departure;
+}
+
+std::string TravelTimeText(const TravelTime &travel) {
+    return WholeNumberText(travel.days) + ":" + WholeNumberText(travel.hours) + ":" +
+           WholeNumberText(travel.minutes) + ":" + WholeNumberText(travel.seconds);
+}
+
 MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,
                             const LocaleSettings &locale) {
-    return Run(page, mode, value, locale).outcome;
+    ZonedTime zoned;
+    return Run(page, mode, value, locale, zoned).outcome;
 }
 
 DateTime ReadMarchInput(MarchMode mode, std::string_view text, const LocaleSettings &locale,
@@ -143,32 +162,43 @@ MarchTimes CalculateTimes(MarchPage &page, MarchMode mode, DateTime input,
                           const LocaleSettings &locale) {
     MarchTimes times;
     DateTime value = input;
-    // The end of the march that the option gives, read before the calculation.
+    const ZoneRules &zone = page.Zone();
+    // The end of the march that the option gives, read before the calculation:
+    // a time typed is read by ResolveLocal and shown as the clock shows it.
+    ZonedTime departure;
+    ZonedTime arrival;
     switch (mode) {
         case MarchMode::ArriveAt:
-            times.arrival = input;
+            arrival = ResolveLocal(zone, input);
             break;
         case MarchMode::ArriveIn:
-            times.arrival = AddDuration(page.Now(), input);
+            arrival = AddRealDuration(zone, page.ZonedNow(), input);
             break;
         case MarchMode::DepartNow:
-            times.departure = page.Now();
-            value = times.departure;
+            departure = page.ZonedNow();
+            value = departure.local;
             break;
         case MarchMode::DepartAt:
-            times.departure = input;
+            departure = ResolveLocal(zone, input);
             break;
         case MarchMode::DepartIn:
-            times.departure = AddDuration(page.Now(), input);
+            departure = AddRealDuration(zone, page.ZonedNow(), input);
             break;
     }
-    const March march = Run(page, mode, value, locale);
+    ZonedTime zonedValue;
+    const March march = Run(page, mode, value, locale, zonedValue);
     times.outcome = march.outcome;
     const bool arrivalGiven = mode == MarchMode::ArriveAt || mode == MarchMode::ArriveIn;
-    (arrivalGiven ? times.departure : times.arrival) = value;
+    if (march.outcome == MarchOutcome::Done) (arrivalGiven ? departure : arrival) = zonedValue;
+    times.departure = departure.local;
+    times.arrival = arrival.local;
+    // When too late, the departure is what came in, shown nowhere.
+    if (march.outcome == MarchOutcome::TooLate && arrivalGiven) times.departure = value;
     CloseReport(page, times, value, locale);
     if (mode != MarchMode::DepartNow && times.outcome == MarchOutcome::Done) {
-        times.reminder = DepartureReminder{march.start, march.target, times.departure};
+        if (const std::optional<Instant> at = InstantOf(departure)) {
+            times.reminder = DepartureReminder{march.start, march.target, times.departure, *at};
+        }
     }
     return times;
 }

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "calc/route.h"
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
+#include "runtime/zone_rules.h"
 
 namespace qor {
 
@@ -27,6 +29,14 @@ class MarchPage {
     virtual void RecordTarget(const std::string &target) = 0;
     virtual void ShowNotice(const std::string &text) = 0;  // returns when closed
     virtual DateTime Now() = 0;                            // read afresh at each call
+    // The zone the page's times are in: every time typed is read in it, and
+    // every march lasts its real time in it. A zone without changes unless
+    // the page names one.
+    virtual const ZoneRules &Zone() const { return ZoneWithoutChanges(); }
+    // Now as a point in time, read afresh: Now() in Zone() (by ResolveLocal)
+    // unless the page knows the instant itself, as a clock in the hour that
+    // comes twice must.
+    virtual ZonedTime ZonedNow() { return ResolveLocal(Zone(), Now()); }
 };
 
 // The timing options of the two groups. The comment gives each mode's key, the
@@ -48,7 +58,22 @@ enum class MarchOutcome {
 
 inline constexpr const char *kTooLate = "Die Truppen können nicht mehr rechtzeitig ankommen!";
 
+// The departure for a wished arrival: the arrival (a local time of the zone,
+// read by ResolveLocal) less the travel time on the absolute time line, when
+// that lies strictly later in time than now; none when the army can no longer
+// arrive in time.
+std::optional<ZonedTime> DepartureFor(const ZoneRules &zone, DateTime arrival, DateTime travel,
+                                      const ZonedTime &now);
+
+// A travel time as the report writes it: days, hours, minutes and seconds
+// joined by colons, without leading zeros ("0:2:39:5").
+std::string TravelTimeText(const TravelTime &travel);
+
 // Report lines 1 to 5, the value moved by the travel time and the target recorded.
+// The travel time passes on the absolute time line of the page's zone: a
+// march across the night the clocks change ends an hour earlier or later on
+// the face of the clock than one that does not. A date-time value is read by
+// ResolveLocal; the value given back is the local time the clock shows then.
 MarchOutcome CalculateMarch(MarchPage &page, MarchMode mode, DateTime &value,
                             const LocaleSettings &locale);
 
@@ -65,6 +90,7 @@ struct DepartureReminder {
     std::string start;
     std::string target;
     DateTime departure = 0;
+    Instant departureAt;  // the departure's point in time
 };
 
 struct MarchTimes {

@@ -10,6 +10,7 @@
 
 #include "runtime/datetime.h"
 #include "runtime/locale_settings.h"
+#include "runtime/zone_rules.h"
 
 namespace qor {
 
@@ -37,25 +38,43 @@ class DepartureReminders {
     // Keeps a reminder of a departure after now; the same start, target and
     // departure (to the second, as the departure is shown) are kept once. A
     // departure less than a minute away gets the departure notice only.
-    // Returns whether a reminder was added.
+    // Returns whether a reminder was added. The reminders wait on the
+    // absolute time line: departureAt is the departure's point in time, the
+    // departure its local time as shown, and now the point in time now, so
+    // that the hour that comes twice when the clock is put back never brings
+    // a notice early.
+    bool Add(std::string start, std::string target, DateTime departure, Instant departureAt,
+             Instant now);
+    // The same for local times of a zone without changes: each value is its
+    // own point in time (TimeLineMilliseconds). One object takes one kind.
     bool Add(std::string start, std::string target, DateTime departure, DateTime now);
+    // The same two, returning the reminder's id when one was added.
+    std::optional<std::uint64_t> Keep(std::string start, std::string target, DateTime departure,
+                                      Instant departureAt, Instant now);
+    std::optional<std::uint64_t> Keep(std::string start, std::string target, DateTime departure,
+                                      DateTime now);
 
     // The notices that are due at now and were not given yet, soonest
     // departure first. A reminder gives each notice at most once; once its
     // departure is reached it gives the departure notice, however late, and is
     // done. When now is already past the departure, the minute's warning is
     // skipped: it would name a moment that has gone.
+    std::vector<ReminderNotice> Due(Instant now);
     std::vector<ReminderNotice> Due(DateTime now);
 
-    // The moment of the next notice, if any reminder is kept. It may lie
-    // before now when the clock was put back: the notices wait for the clock.
+    // The moment of the next notice, if any reminder is kept, as the local
+    // time of a zone without changes. It may lie before now when the clock
+    // was put back: the notices wait for the clock.
     std::optional<DateTime> NextDeadline() const;
 
     // The milliseconds from now to the next notice's moment, on the time line;
     // none when no reminder is kept or now is not a point in time.
+    std::optional<std::int64_t> MillisecondsUntilNext(Instant now) const;
     std::optional<std::int64_t> MillisecondsUntilNext(DateTime now) const;
 
     bool Remove(std::uint64_t id);
+    // Removes every reminder whose id is among ids.
+    void Remove(const std::vector<std::uint64_t> &ids);
     void Clear();
     std::vector<Reminder> Pending() const;  // soonest departure first
     bool Empty() const { return kept_.empty(); }

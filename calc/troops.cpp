@@ -22,6 +22,12 @@ const std::array<TroopKind, kTroopCount> kTroopTable = {{
     {4.5, UpgradeClass::Foot},      // Heerführer
 }};
 
+const std::array<const char *, kTroopCount> kTroopNames = {
+    "Pikeniere",       "Schildträger",      "Schwertkämpfer",  "Berserker",          "Kundschafter",
+    "Packesel",        "berittene Kämpfer", "Ritter",          "Schwere Kavallerie", "Tribok",
+    "Belagerungsturm", "Transportschiff",   "Siedlungstruppe", "Missionar",          "Heerführer",
+};
+
 namespace {
 
 std::int32_t LevelOf(UpgradeClass upgrade, const UpgradeLevels &levels) {
@@ -72,6 +78,20 @@ double ArmyPace(const TickedTroops &ticked, const UpgradeLevels &levels) {
         any = true;
     }
     return pace;
+}
+
+int SlowestTroop(const TickedTroops &ticked, const UpgradeLevels &levels) {
+    int slowest = -1;
+    double pace = 0;
+    for (int row = 0; row < kTroopCount; ++row) {
+        if (!ticked[row]) continue;
+        const double reduced = ReducedPace(kTroopTable[row], levels);
+        if (slowest < 0 || reduced > pace) {
+            slowest = row;
+            pace = reduced;
+        }
+    }
+    return slowest;
 }
 
 }  // namespace qor

@@ -23,6 +23,10 @@ struct TroopKind {
 inline constexpr int kTroopCount = 15;
 extern const std::array<TroopKind, kTroopCount> kTroopTable;
 
+// The kinds' names as the captions of the window's check boxes begin, in the
+// table's order ("Pikeniere", ..., "Heerführer").
+extern const std::array<const char *, kTroopCount> kTroopNames;
+
 using TickedTroops = std::array<bool, kTroopCount>;
 
 // Minutes per field of one kind under the given levels. Fails with
@@ -31,5 +35,9 @@ double ReducedPace(const TroopKind &kind, const UpgradeLevels &levels);
 
 // Minutes per field of the slowest ticked kind; 0 when none is ticked.
 double ArmyPace(const TickedTroops &ticked, const UpgradeLevels &levels);
+
+// The row of the slowest ticked kind (the first of equal ones), -1 when none
+// is ticked. Fails as ReducedPace does.
+int SlowestTroop(const TickedTroops &ticked, const UpgradeLevels &levels);
 
 }  // namespace qor

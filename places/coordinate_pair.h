@@ -29,8 +29,12 @@ std::optional<CoordinatePair> ParseCoordinatePair(std::string_view text);
 // number there is a run of digits, with a minus sign before it unless the sign
 // joins a word ("Dorf-13|14" is 13 and 14); it must not continue a word, a
 // decimal number, a time or another pair ("K45|3", "1.5|3", "1|2|3" hold no
-// pair). None when the text holds no such pair or more than one, and for pairs
-// joined by ":" or ";" inside a longer text ("um 12:30 oder 13:40").
+// pair; nor does "1|2| 3": blanks around a bar still join a chain). Letters
+// beyond ASCII are letters of words ("Kä45|3" and "5|9Ä" hold no pair,
+// "Größe 5|3" holds 5 and 3); punctuation and symbols beyond ASCII, such as
+// quotes, dashes and arrows, are not. None when the text holds no such pair or
+// more than one, and for pairs joined by ":" or ";" inside a longer text ("um
+// 12:30 oder 13:40").
 std::optional<CoordinatePair> PastedCoordinatePair(std::string_view text);
 
 }  // namespace qor

@@ -357,6 +357,7 @@ LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items) {
     }
     if (!items.amDesignator.empty()) settings.amDesignator = items.amDesignator;
     if (!items.pmDesignator.empty()) settings.pmDesignator = items.pmDesignator;
+    if (IsOneCharacter(items.listSeparator)) settings.listSeparator = items.listSeparator;
     return CheckedLocaleSettings(std::move(settings));
 }
 

@@ -33,7 +33,7 @@ struct PosixLocaleItems {
 // checked as every platform's settings are (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromItems(const PosixLocaleItems &items);
 
-// The texts Windows gives for the nine locale items (GetLocaleInfoEx), as
+// The texts Windows gives for the ten locale items (GetLocaleInfoEx), as
 // UTF-8; an empty text means the locale gives nothing for that item.
 struct WindowsLocaleItems {
     std::string decimal;             // LOCALE_SDECIMAL
@@ -45,17 +45,19 @@ struct WindowsLocaleItems {
     std::string designatorPosition;  // LOCALE_ITIMEMARKPOSN: "0" after, "1" before
     std::string amDesignator;        // LOCALE_S1159
     std::string pmDesignator;        // LOCALE_S2359
+    std::string listSeparator;       // LOCALE_SLIST
 };
 
 // Maps the Windows texts to our settings. The short date picture maps as the
 // POSIX date format does: "d" d, "dd" dd, "M" m, "MM" mm, "yy" yy, "yyyy"
 // (or "yyyyy") yyyy, text in single quotes ("''" for a quote) and other
 // characters literal; names, eras and a year without leading zeros give a
-// plain picture in the picture's own order with "/", as above. A single character between the fields becomes the date separator
-// and "/" in the picture; when the picture gives none, the date separator
-// item does. A separator must be one character, the flags "0" or "1";
-// anything else keeps its default. The result is then checked as every
-// platform's settings are (CheckedLocaleSettings).
+// plain picture in the picture's own order with "/", as above. A single
+// character between the fields becomes the date separator and "/" in the
+// picture; when the picture gives none, the date separator item does. A
+// separator must be one character, the flags "0" or "1"; anything else keeps
+// its default. The result is then checked as every platform's settings are
+// (CheckedLocaleSettings).
 LocaleSettings LocaleSettingsFromWindowsItems(const WindowsLocaleItems &items);
 
 }  // namespace qor

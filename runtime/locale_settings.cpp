@@ -109,8 +109,14 @@ bool TimesReadBack(const LocaleSettings &settings) {
 
 }  // namespace
 
+std::string ListSeparator(const LocaleSettings &settings) {
+    if (!settings.listSeparator.empty()) return settings.listSeparator;
+    return settings.decimalSeparator == "," ? ";" : ",";
+}
+
 LocaleSettings CheckedLocaleSettings(LocaleSettings settings) {
     const LocaleSettings defaults;
+    if (!IsOneFieldCharacter(settings.listSeparator)) settings.listSeparator.clear();
     for (std::string LocaleSettings::*separator :
          {&LocaleSettings::decimalSeparator, &LocaleSettings::dateSeparator,
           &LocaleSettings::timeSeparator}) {
@@ -133,7 +139,9 @@ LocaleSettings CheckedLocaleSettings(LocaleSettings settings) {
     settings.amDesignator = defaults.amDesignator;
     settings.pmDesignator = defaults.pmDesignator;
     if (TimesReadBack(settings)) return settings;
-    return defaults;
+    LocaleSettings fallback;
+    fallback.listSeparator = settings.listSeparator;
+    return fallback;
 }
 
 }  // namespace qor

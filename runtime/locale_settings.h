@@ -16,9 +16,16 @@ struct LocaleSettings {
     bool designatorFirst = false;  // 12-hour designator before the time
     std::string amDesignator = "am";
     std::string pmDesignator = "pm";
+    // The separator of lists, as in CSV files; empty where the system names
+    // none (POSIX locales): ListSeparator derives it.
+    std::string listSeparator;
 
     friend bool operator==(const LocaleSettings &, const LocaleSettings &) = default;
 };
+
+// The list separator: the locale's own, else ";" where the decimal
+// separator is "," and "," elsewhere.
+std::string ListSeparator(const LocaleSettings &settings);
 
 // The settings as the program uses them, whatever the platform supplied: a
 // date written under them reads back to the same value, and they hold only
@@ -33,6 +40,8 @@ struct LocaleSettings {
 //   Windows-1252, gives way to a plain picture in the locale's own order
 //   (FallbackDatePicture: "yyyy/mm/dd" for "yyyy年mm月dd日") with the default
 //   date separator; a picture without day, month or year to the default one.
+// - A list separator that is not one Windows-1252 character is left to
+//   ListSeparator to derive.
 // - Should the times still not read back, the time separator and the
 //   designators take their defaults, and failing that every item.
 LocaleSettings CheckedLocaleSettings(LocaleSettings settings);

@@ -36,6 +36,7 @@ LocaleSettings SettingsFor(const wchar_t *localeName) {
     items.designatorPosition = Item(localeName, LOCALE_ITIMEMARKPOSN);
     items.amDesignator = Item(localeName, LOCALE_S1159);
     items.pmDesignator = Item(localeName, LOCALE_S2359);
+    items.listSeparator = Item(localeName, LOCALE_SLIST);
     return LocaleSettingsFromWindowsItems(items);
 }
 

@@ -10,6 +10,7 @@ namespace {
 // before the count is read, and the count lowered before the request is read:
 // whichever comes second sees the other, so a request is never lost.
 std::atomic<int> runningSaves{0};
+std::atomic<int> begunSaves{0};
 std::atomic<void (*)(int)> requestedEnd{nullptr};
 std::atomic<int> requestedArgument{0};
 
@@ -23,6 +24,7 @@ void EndIfRequested() {
 }  // namespace
 
 SaveGuard::SaveGuard() noexcept {
+    begunSaves.fetch_add(1);
     runningSaves.fetch_add(1);
 }
 
@@ -38,6 +40,10 @@ void RequestEnd(void (*end)(int), int argument) noexcept {
 
 bool SaveRunning() noexcept {
     return runningSaves.load() > 0;
+}
+
+int SavesBegun() noexcept {
+    return begunSaves.load();
 }
 
 }  // namespace qor

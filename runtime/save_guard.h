@@ -23,4 +23,7 @@ void RequestEnd(void (*end)(int), int argument) noexcept;
 // Whether a save runs. Async-signal-safe.
 bool SaveRunning() noexcept;
 
+// How many saves have begun (guards made) in this process. Async-signal-safe.
+int SavesBegun() noexcept;
+
 }  // namespace qor

@@ -24,6 +24,7 @@ on_virtual_display "$0" "$@"
 
 work=$(mktemp -d)
 fresh_wine "$work"
+poll_interval=0.005
 # A wineserver that stays, as on a desktop where Wine already runs.
 "$wineserver" -p
 
@@ -35,13 +36,10 @@ measure() {
     t0=$(date +%s%N)
     /usr/bin/time -f %M -o "$work/peak" "$wine" "$exe" >/dev/null 2>&1 &
     pid=$!
-    until window=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -1) && [[ -n $window ]]; do
-        kill -0 "$pid" 2>/dev/null || { echo "bench-windows: $exe ended early" >&2; return 1; }
-        sleep 0.005
-    done
+    window=$(wait_for_window "^$title" "$pid") || { echo "bench-windows: $exe showed no window" >&2; return 1; }
     t1=$(date +%s%N)
     sleep 0.3
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    focus_window "$window" || true
     xdotool key alt+F4
     wait "$pid" || true
     echo "$(((t1 - t0) / 1000000)) $(cat "$work/peak")"

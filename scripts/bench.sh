@@ -17,11 +17,12 @@ source scripts/lib.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 build=$(preset_dir bench)
-xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash scripts/bench_window.sh "$rounds"
-xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash scripts/bench_instructions.sh
+virtual_display bash scripts/bench_window.sh "$rounds"
+virtual_display bash scripts/bench_instructions.sh
 
 echo "== Plain layers"
 ./"$build"/bench/bench_plain --benchmark_min_time=0.2
 
 echo "== Lists with very long entries (offscreen)"
 QT_QPA_PLATFORM=offscreen ./"$build"/bench/bench_lists 2>/dev/null
+QT_QPA_PLATFORM=offscreen ./"$build"/bench/bench_plan_window 2>/dev/null

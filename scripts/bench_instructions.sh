@@ -11,6 +11,7 @@ build=$PWD/$(preset_dir bench)
 qor=${QOR_PROGRAM:-$build/app/qor}
 work=$(mktemp -d /tmp/qor-instructions.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+poll_interval=0.1
 
 # Prints the instructions program $1 executes in directory $2 up to its first
 # paint; its window is titled $3.
@@ -20,16 +21,21 @@ count() {
     (cd "$dir" && exec valgrind --tool=callgrind --dump-after='QBackingStore::flush*' \
         --callgrind-out-file="$out" "$program" >/dev/null 2>&1) &
     pid=$!
-    until [ -s "$out.1" ] && xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "bench: $program ended before its window showed" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    if ! wait_for_window "$title" "$pid" 1800 >/dev/null || ! poll 1800 painted "$out.1" "$pid"; then
+        echo "bench: $program showed no window" >&2
+        return 1
+    fi
     kill -TERM "$pid"
     wait "$pid" || true
     awk '/^(summary|totals):/ { print $2; exit }' "$out.1"
+}
+
+# Succeeds once callgrind has written the counts up to the first paint into
+# file $1; fails with 2 when process $2 ended before.
+painted() {
+    [[ -s $1 ]] && return 0
+    kill -0 "$2" 2>/dev/null || return 2
+    return 1
 }
 
 mkdir -p "$work/empty"

@@ -11,6 +11,7 @@ root=$PWD
 build=$root/$(preset_dir bench)
 work=$(mktemp -d /tmp/qor-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+poll_interval=0.002
 
 # Writes a settings file with the given number of castles into directory $1.
 make_settings() {
@@ -34,14 +35,11 @@ measure() {
     t0=$(date +%s%N)
     /usr/bin/time -f %M -o "$work/peak" "$program" >/dev/null 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "bench: $program ended before its window showed" >&2
-            cd "$root"
-            return 1
-        fi
-        sleep 0.002
-    done
+    if ! wait_for_window "$title" "$pid" 600 >/dev/null; then
+        echo "bench: $program showed no window" >&2
+        cd "$root"
+        return 1
+    fi
     t1=$(date +%s%N)
     child=$(pgrep -P "$pid")
     cpu=$(cpu_ms "$child")

@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what building and running qor needs on Debian 12, and
 # only what is missing.
-# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|windows|qt-windows|windows-package]...
+# Usage: deps.sh [build|test|start|fuzz|bench|package|icons|format|windows|qt-windows|windows-package|at-time]...
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-crosextra-carlito)
 declare -A extra=(
     [build]=""
     # The screen-reader test runs the program on a virtual display and reads it
-    # through the accessibility bus (Debian's own python3 with pyatspi).
-    [test]="libgtest-dev locales locales-all groff-base xvfb xdotool dbus dbus-x11 at-spi2-core python3 python3-pyatspi"
+    # through the accessibility bus (Debian's own python3 with pyatspi); the
+    # screen-reader run hears it through Orca, whose speech goes to a log; the
+    # display that vanishes is tried with Wayland's weston too.
+    [test]="libgtest-dev locales locales-all groff-base xvfb xdotool weston qt6-wayland dbus dbus-x11 at-spi2-core python3 python3-pyatspi orca speech-dispatcher espeak-ng"
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
     [package]="dpkg-dev file binutils gzip lintian appstream desktop-file-utils"
     [icons]="librsvg2-bin imagemagick"
-    # The cross-build for Windows and its tests under Wine (test-windows.sh).
-    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
+    # The formatting check of every C++ file (format-check.sh).
+    [format]="clang-format"
+    # The cross-build for Windows and its tests under Wine (test-windows.sh);
+    # Wine's own fonts give its boxes and menus a sans-serif face as on Windows.
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine64 fonts-wine googletest fonts-crosextra-carlito locales-all xvfb xauth xdotool xclip imagemagick"
     # The zip and the installer for Windows, the installer tried under Wine
     # (package-windows.sh).
-    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 locales-all xvfb xauth xdotool"
-    # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt tools
+    [windows-package]="cmake ninja-build g++-mingw-w64-x86-64-posix nsis zip fonts-crosextra-carlito wine64 fonts-wine locales-all xvfb xauth xdotool"
+    # Qt for Windows from Debian's source (qt-windows.sh): the host's Qt and its tools
     # of the same version, the cross compiler, and what unpacks the source.
-    [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils perl"
+    [qt-windows]="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils perl"
+    # A clock set to another time for one command (at-time.sh).
+    [at-time]="faketime tzdata util-linux"
 )
 # Sets that do without the native build's packages.
-declare -A alone=([windows]=1 [qt-windows]=1 [windows-package]=1)
+declare -A alone=([format]=1 [windows]=1 [qt-windows]=1 [windows-package]=1 [at-time]=1)
 
 wanted=()
 native=$(($# == 0))

@@ -21,7 +21,7 @@ fi
 shot=$build/qor-screenshot.png
 echo "No display found: starting qor on a virtual display."
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+virtual_display bash -c '
     "$1" & pid=$!
     sleep 4
     import -window root "$2"

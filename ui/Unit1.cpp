@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,39 +11,54 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <limits>
+#include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "calc/march.h"
+#include "calc/plan.h"
 #include "calc/troops.h"
 #include "places/castle_entry.h"
 #include "places/recent_targets.h"
 #include "runtime/datetime.h"
+#include "runtime/failure.h"
+#include "runtime/number_text.h"
 #include "runtime/process_locale.h"
 #include "runtime/qt/end_signals.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/zone_rules.h"
 #include "storage/close_policy.h"
+#include "storage/plan_store.h"
+#include "storage/save_messages.h"
+#include "storage/settings_session.h"
 #include "ui/access_aids.h"
 #include "ui/coordinate_paste.h"
 #include "ui/cp1252_validator.h"
 #include "ui/entry_list_model.h"
 #include "ui/legible_look.h"
+#include "ui/plan_window.h"
 #include "ui/reminder_tray.h"
 #include "ui/reversed_rows.h"
 #include "ui/start_of_entry_delegate.h"
 #include "ui/user_choice.h"
 #include "ui/window_font.h"
+#include "ui/window_place.h"
 #include "ui_Unit1.h"
 
 namespace {
+
+using ProgramChange = UserChoice::ProgramChange;
 
 QString ToQString(const std::string &text) {
     return QString::fromStdString(text);
@@ -51,13 +67,34 @@ std::string ToStdString(const QString &text) {
     return text.toStdString();
 }
 
+// The whole of a chooser's current entry (it shows only its start); empty
+// when none is current.
+QString WholeEntry(const QComboBox *chooser) {
+    return chooser->currentData(Qt::EditRole).toString();
+}
+
 int SelectedRow(const QListView *view) {
     const QModelIndexList rows = view->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+// The most characters a field holds: an entry's part or a paste beyond it
+// keeps its start. A field lays out its whole text as it paints, and beyond
+// about 130 million characters Qt's text layout crashes; at this length a
+// paint takes a fraction of a second.
+constexpr int kFieldCharacters = 1'000'000;
+
 // Shown when "Berechnen" is pressed with no timing option chosen in its group.
 constexpr const char *kChooseOption = "Bitte gewünschte Option wählen!";
+
+// What a screen reader is told of each change of the lists.
+constexpr const char *kCastleAdded = "Burg hinzugefügt: ";
+constexpr const char *kCastleChanged = "Burg geändert: ";
+constexpr const char *kCastleDeleted = "Burg gelöscht: ";
+constexpr const char *kNoCastleSelected = "Keine Burg ausgewählt, nichts gelöscht";
+constexpr const char *kTargetRemoved = "Ziel entfernt: ";
+constexpr const char *kNoTargetSelected = "Kein Ziel ausgewählt, nichts entfernt";
+constexpr const char *kTargetsCleared = "Alle letzten Ziele gelöscht";
 
 // The about text on the castles page.
 const char *const kAboutLines[] = {
@@ -74,6 +111,7 @@ const char *const kAboutLines[] = {
 // Runs an action once, at the widget's first event of a type (before the
 // widget handles it).
 class OnFirst : public QObject {
+    Q_OBJECT
   public:
     OnFirst(QWidget *widget, QEvent::Type type, std::function<void()> action)
         : QObject(widget), type_(type), action_(std::move(action)) {
@@ -97,11 +135,21 @@ class OnFirst : public QObject {
 
 }  // namespace
 
+// A timing option: its radio button, its mode and its input field (none for "jetzt").
+struct TForm1::TimingOption {
+    QRadioButton *button;
+    qor::MarchMode mode;
+    QLineEdit *input;
+};
+
 // What the march calculation reads from and writes to the calculation page;
 // the result goes into the result field of the group that is calculated.
 class TForm1::Page : public qor::MarchPage {
   public:
-    Page(TForm1 &form, QLineEdit *resultField) : form_(form), resultField_(resultField) {}
+    // The zone is kept for the whole calculation, also if the game's zone is
+    // set while a notice is open.
+    Page(TForm1 &form, QLineEdit *resultField)
+        : form_(form), resultField_(resultField), zone_(form.clock_.SharedRules()) {}
 
     std::string FieldText(qor::MarchField field) const override {
         return ToStdString(Field(field)->text());
@@ -114,7 +162,9 @@ class TForm1::Page : public qor::MarchPage {
     void ShowResult(const std::string &text) override { resultField_->setText(ToQString(text)); }
     void RecordTarget(const std::string &target) override { form_.RecordTarget(target); }
     void ShowNotice(const std::string &text) override { qor::ShowNotice(&form_, ToQString(text)); }
-    qor::DateTime Now() override { return form_.clock_(); }
+    qor::DateTime Now() override { return ZonedNow().local; }
+    const qor::ZoneRules &Zone() const override { return *zone_; }
+    qor::ZonedTime ZonedNow() override { return qor::ZonedAt(*zone_, form_.clock_.NowInstant()); }
 
   private:
     QLineEdit *Field(qor::MarchField field) const {
@@ -140,6 +190,7 @@ class TForm1::Page : public qor::MarchPage {
 
     TForm1 &form_;
     QLineEdit *resultField_;
+    qor::SharedZone zone_;
 };
 
 // The window icons, compiled into the program (outside any namespace, as Qt requires).
@@ -147,18 +198,37 @@ static void LoadIcons() {
     Q_INIT_RESOURCE(qor);
 }
 
-TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent)
+namespace {
+
+// A service that the window cannot do without: an empty one is a fault of the
+// code that makes the window, refused before the window does anything.
+template <class Function>
+Function Required(Function function, const char *what) {
+    if (!function) {
+        throw std::invalid_argument(std::string("TForm1: ") + what +
+                                    " is empty; the window needs one to work");
+    }
+    return function;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : TForm1(Services{.clock = qor::GameClock(),
+                      .localeSource = qor::ProcessLocaleSettings,
+                      .settingsPath = qor::kSettingsFileName},
+             parent) {}
+
+TForm1::TForm1(Services services, QWidget *parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
-      clock_(std::move(clock)),
-      localeSource_(std::move(localeSource)),
-      locale_(localeSource_()) {
-    qor::InstallAccessibleChoosersAndTabs();
-    qor::UseLegibleFramesAndFocus();
-    LoadWindowFonts();
+      clock_(Required(std::move(services.clock), "Services::clock")),
+      localeSource_(Required(std::move(services.localeSource), "Services::localeSource")),
+      locale_(localeSource_()),
+      settings_(std::make_unique<qor::SettingsSession>(std::move(services.settingsPath))) {
     ui->setupUi(this);
     SharpenWindowFont(this);
-    move(199, 107);
+    qor::PlaceOnScreen(this, QPoint(199, 107));
     // Reading the icons and handing them to the desktop takes as long as a
     // tenth of the start: they follow once the window is on the screen.
     // The first paint goes on with the window's children and the copy to the
@@ -200,8 +270,8 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     }
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         edit->setValidator(new Cp1252Validator(edit));
-        // Texts of any length: the default limit would cut long entries and pastes.
-        edit->setMaxLength(std::numeric_limits<int>::max());
+        // Long entries and pastes are kept whole up to the limit of a field.
+        edit->setMaxLength(kFieldCharacters);
     }
     // Each timing group is one tab stop. The results, the start castle's levels
     // and the about text look disabled, but can be reached and read.
@@ -214,12 +284,50 @@ TForm1::TForm1(qor::Clock clock, qor::LocaleSource localeSource, QWidget *parent
     paste->AddPair(ui->Edit1, ui->Edit2);
     paste->AddPair(ui->Edit3, ui->Edit4);
     paste->AddPair(ui->Edit14, ui->Edit15);
+    // The attack plan: Ctrl+P on both pages, and in the menus of the target
+    // fields and of the report.
+    plan_ = std::make_unique<qor::Plan>();
+    planAction_ = new QAction(QStringLiteral("Angriffsplan…"), this);
+    planAction_->setObjectName(QStringLiteral("PlanAction"));
+    planAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    planAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(planAction_);
+    connect(planAction_, &QAction::triggered, this,
+            [this] { Guarded(&TForm1::PlanActionTrigger); });
+    paste->AddMenuAction(ui->Edit3, planAction_);
+    paste->AddMenuAction(ui->Edit4, planAction_);
+    ui->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Memo1, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        QMenu *menu = ui->Memo1->createStandardContextMenu(position);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(planAction_);
+        menu->popup(ui->Memo1->viewport()->mapToGlobal(position));
+    });
     reminders_ = new ReminderTray(this, locale_, clock_);
+    reminders_->SetPlanAction(planAction_);
+    // At a march's departure the plan says so, to a screen reader too.
+    connect(reminders_, &ReminderTray::planDeparture, this, [this](const QString &text) {
+        if (planWindow_ == nullptr) return;
+        if (!planWindow_->isVisible()) planWindow_->show();
+        planWindow_->AnnounceDeparture(text);
+    });
+    // The reminders by keyboard (Alt+E) and in the window's context menu.
+    addAction(reminders_->WindowAction());
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // For screen readers: the results read with their labels, the changes of
+    // the lists told, the page named when the tab bar takes the focus.
+    announcement_ = new qor::Announcement(this);
+    qor::DescribeByLabel(ui->Edit8, ui->Label6);
+    qor::DescribeByLabel(ui->Edit10, ui->Label8);
+    new qor::SpokenTabs(ui->PageControl1->tabBar());
+    qor::ShowFocusFromTheStart(this);
     choices_ = new UserChoice(this);
     ConnectHandlers();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndOnce(); });
 
     Guarded(&TForm1::FormCreate);
+    Guarded(&TForm1::PlanOpen);
 }
 
 void TForm1::SetWindowIcon() {
@@ -233,6 +341,9 @@ void TForm1::SetWindowIcon() {
 
 TForm1::~TForm1() {
     EndOnce();
+    // The plan's window goes before the plan it shows.
+    delete planWindow_;
+    planWindow_ = nullptr;
 }
 
 // The lists are saved once: when the window is closed, when the program's
@@ -244,6 +355,7 @@ void TForm1::EndOnce() {
     if (ended_) return;
     ended_ = true;
     Guarded(&TForm1::FormDestroy);
+    Guarded(&TForm1::PlanSave);
 }
 
 void TForm1::Guarded(void (TForm1::*handler)()) {
@@ -258,12 +370,20 @@ void TForm1::ConnectHandlers() {
     connect(ui->Button5, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button5Click); });
     connect(ui->Button6, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button6Click); });
     connect(ui->Button7, &QPushButton::clicked, this, [this] { Guarded(&TForm1::Button7Click); });
-    // Enter in a time field calculates its group.
-    for (QLineEdit *time : {ui->Edit6, ui->Edit7}) {
-        connect(time, &QLineEdit::returnPressed, ui->Button2, &QPushButton::click);
-    }
-    for (QLineEdit *time : {ui->Edit9, ui->Edit11}) {
-        connect(time, &QLineEdit::returnPressed, ui->Button3, &QPushButton::click);
+    // Typing into a time field chooses its option, and Enter there calculates
+    // that option; a text the program writes chooses nothing.
+    const std::tuple<QLineEdit *, QRadioButton *, QPushButton *> timeFields[] = {
+        {ui->Edit6, ui->RadioButton1, ui->Button2},
+        {ui->Edit7, ui->RadioButton2, ui->Button2},
+        {ui->Edit9, ui->RadioButton4, ui->Button3},
+        {ui->Edit11, ui->RadioButton5, ui->Button3},
+    };
+    for (const auto &[time, option, button] : timeFields) {
+        connect(time, &QLineEdit::textEdited, option, [option] { option->setChecked(true); });
+        connect(time, &QLineEdit::returnPressed, button, [option, button] {
+            option->setChecked(true);
+            button->click();
+        });
     }
 
     // The choosers' and the lists' handlers run on the user's choice only.
@@ -283,11 +403,13 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
-    // The user's close of a window whose save fails offers a way out.
-    if (!ended_ && !qor::EndRequested() && !CloseByUser()) {
+    // The user's close of a window whose save fails offers a way out; an end
+    // signal, the session's end or a display that went away ask nobody.
+    if (!ended_ && !listsDone_ && !qor::EndRequested() && qor::BoxesShown() && !CloseByUser()) {
         event->ignore();
         return;
     }
+    if (planWindow_ != nullptr) planWindow_->close();
     EndOnce();
     QWidget::closeEvent(event);
 }
@@ -296,7 +418,7 @@ bool TForm1::CloseByUser() {
     qor::UserCloseResult result;
     qor::RunGuarded(this, [this, &result] {
         result = qor::SaveAtUserClose(
-            [this] { return settings_.Save(castles_->entries(), targets_->entries()); },
+            [this] { return settings_->Save(castles_->entries(), targets_->entries()); },
             [this](const std::string &question) {
                 QStringList choices;
                 for (const char *text : qor::kFailedCloseChoiceTexts) choices << ToQString(text);
@@ -307,12 +429,16 @@ bool TForm1::CloseByUser() {
             });
         if (!result.notice.empty()) qor::ShowNotice(this, ToQString(result.notice));
     });
-    ended_ = ended_ || result.close;  // saved, or given up: nothing more to save
+    listsDone_ = result.close;  // saved, or given up: the end saves them no more
     return result.close;
 }
 
 void TForm1::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LocaleChange) locale_ = localeSource_();
+    if (event->type() == QEvent::LocaleChange) {
+        locale_ = localeSource_();
+        if (planWindow_ != nullptr) planWindow_->PlanReplaced();  // dates in the new form
+        if (reminders_ != nullptr) reminders_->SetLocale(locale_);
+    }
     QWidget::changeEvent(event);
 }
 
@@ -336,7 +462,7 @@ void TForm1::FormCreate() {
 
     // The lists are filled in one go, and the first castle applied, also when
     // the file failed part of the way.
-    qor::OpenedSettings opened = settings_.Open();
+    qor::OpenedSettings opened = settings_->Open();
     {
         ProgramChange change(*choices_);
         castles_->assign(std::move(opened.castles));
@@ -350,31 +476,30 @@ void TForm1::FormCreate() {
         QTimer::singleShot(0, this,
                            [this, text = ToQString(notice)] { qor::ShowNotice(this, text); });
     }
+    // The about text, also when the file could not be read. It goes into the
+    // field's document, which lays it out when its page is first painted:
+    // the field itself would lay out its first line at once, a hundredth of
+    // the start.
+    QStringList about;
+    for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
+    ui->Memo2->document()->setPlainText(about.join(QLatin1Char('\n')));
     if (!opened.failure.empty()) throw qor::Failure(opened.failure);
 
     if (opened.existed) {
         RefreshTargetChooser();
         if (ui->ComboBox2->currentIndex() >= 0) {
-            const auto [x, y] =
-                qor::SplitTargetAtStartup(ToStdString(ui->ComboBox2->currentText()));
+            const auto [x, y] = qor::SplitTargetAtStartup(ToStdString(WholeEntry(ui->ComboBox2)));
             ui->Edit3->setText(ToQString(x));
             ui->Edit4->setText(ToQString(y));
         }
     }
-
-    // Laying out the about text takes as long as a hundredth of the start: it
-    // is written when its page is first shown.
-    new OnFirst(ui->Memo2, QEvent::Show, [this] {
-        QStringList about;
-        for (const char *line : kAboutLines) about.append(QString::fromUtf8(line));
-        ui->Memo2->setPlainText(about.join(QLatin1Char('\n')));
-    });
 }
 
 void TForm1::FormDestroy() {
+    if (listsDone_) return;
     const std::string notice = qor::SaveAtEnd(
-        [this] { return settings_.Save(castles_->entries(), targets_->entries()); },
-        [this] { return settings_.KeepEmergencyCopy(castles_->entries(), targets_->entries()); });
+        [this] { return settings_->Save(castles_->entries(), targets_->entries()); },
+        [this] { return settings_->KeepEmergencyCopy(castles_->entries(), targets_->entries()); });
     if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
 }
 
@@ -405,23 +530,27 @@ void TForm1::CalculateGroup(std::initializer_list<TimingOption> group, QLineEdit
     }
     const std::string text = checked->input != nullptr ? ToStdString(checked->input->text()) : "";
     const qor::DateTime input =
-        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_()));
+        qor::ReadMarchInput(checked->mode, text, locale_, qor::YearOf(clock_.LocalNow()));
     Page page(*this, resultField);
     const qor::MarchTimes times = qor::CalculateTimes(page, checked->mode, input, locale_);
     if (const auto &reminder = times.reminder) {
-        reminders_->Add(reminder->start, reminder->target, reminder->departure);
+        reminders_->Add(reminder->start, reminder->target, reminder->departure,
+                        reminder->departureAt);
     }
-    // The focus goes to the answer, so that a screen reader reads it at once.
-    if (times.outcome == qor::MarchOutcome::Done) resultField->setFocus(Qt::OtherFocusReason);
+    // The focus goes to the answer, so that a screen reader reads it at once;
+    // it is told with its label too (a screen reader may take the new text
+    // for a move of the caret and read the text alone).
+    if (times.outcome == qor::MarchOutcome::Done) {
+        resultField->setFocus(Qt::OtherFocusReason);
+        Confirm("", ToStdString(resultField->accessibleDescription()));
+    }
 }
 
 void TForm1::ComboBox1Change() {
     for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit5, ui->Edit12, ui->Edit13}) {
         edit->clear();
     }
-    const QString entry =
-        ui->ComboBox1->currentIndex() >= 0 ? ui->ComboBox1->currentText() : QString();
-    const qor::CastleFields castle = qor::SplitCastleEntry(ToStdString(entry));
+    const qor::CastleFields castle = qor::SplitCastleEntry(ToStdString(WholeEntry(ui->ComboBox1)));
     ui->Edit1->setText(ToQString(castle.x));
     ui->Edit2->setText(ToQString(castle.y));
     ui->Edit5->setText(ToQString(castle.horses));
@@ -432,9 +561,7 @@ void TForm1::ComboBox1Change() {
 void TForm1::ComboBox2Change() {
     ui->Edit3->clear();
     ui->Edit4->clear();
-    const QString entry =
-        ui->ComboBox2->currentIndex() >= 0 ? ui->ComboBox2->currentText() : QString();
-    const auto [x, y] = qor::SplitTarget(ToStdString(entry));
+    const auto [x, y] = qor::SplitTarget(ToStdString(WholeEntry(ui->ComboBox2)));
     ui->Edit3->setText(ToQString(x));
     ui->Edit4->setText(ToQString(y));
 }
@@ -454,6 +581,7 @@ std::string TForm1::EditorEntry() const {
 
 void TForm1::Button1Click() {
     AppendRow(castles_, EditorEntry());
+    Confirm(kCastleAdded, qor::SpokenCastleEntry(castles_->at(castles_->rowCount() - 1)));
     SelectFirst(ui->ComboBox1);
     ComboBox1Change();
 }
@@ -476,6 +604,7 @@ void TForm1::ListBox1Click() {
 void TForm1::Button5Click() {
     std::string entry = EditorEntry();
     const int row = SelectedRow(ui->ListBox1);
+    Confirm(row >= 0 ? kCastleChanged : kCastleAdded, qor::SpokenCastleEntry(entry));
     if (row >= 0) {
         ProgramChange change(*choices_);
         castles_->replace(row, std::move(entry));
@@ -488,6 +617,11 @@ void TForm1::Button5Click() {
 
 void TForm1::Button4Click() {
     const int row = SelectedRow(ui->ListBox1);
+    if (row >= 0) {
+        Confirm(kCastleDeleted, qor::SpokenCastleEntry(castles_->at(row)));
+    } else {
+        Confirm(kNoCastleSelected);
+    }
     {
         ProgramChange change(*choices_);
         if (row >= 0) castles_->remove(row);
@@ -503,6 +637,11 @@ void TForm1::ListBox2Click() {
 void TForm1::Button6Click() {
     const int row = SelectedRow(ui->ListBox2);
     if (row >= 0) {
+        Confirm(kTargetRemoved, std::string(targets_->at(row)));
+    } else {
+        Confirm(kNoTargetSelected);
+    }
+    if (row >= 0) {
         ProgramChange change(*choices_);
         targets_->remove(row);
         ui->ListBox2->selectionModel()->clear();
@@ -511,8 +650,72 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::Button7Click() {
+    Confirm(kTargetsCleared);
     ProgramChange change(*choices_);
     targets_->assign({});
+}
+
+// ---- Attack plan -----------------------------------------------------------
+
+void TForm1::PlanActionTrigger() {
+    if (planWindow_ == nullptr) {
+        planWindow_ =
+            new PlanWindow({plan_.get(), &locale_, clock_, castles_, AskPlanFileName}, this);
+        connect(planWindow_, &PlanWindow::planChanged, this,
+                [this] { Guarded(&TForm1::PlanChanged); });
+        connect(planWindow_, &PlanWindow::soundSwitched, reminders_, &ReminderTray::SetPlanSound);
+    }
+    // The slowest ticked troop under the start castle's levels, or at base
+    // pace when the levels do not read.
+    qor::TickedTroops ticked{};
+    for (int row = 0; row < qor::kTroopCount; ++row) ticked[row] = troopBoxes_[row]->isChecked();
+    int troop = qor::SlowestTroop(ticked, {});
+    try {
+        troop = qor::SlowestTroop(ticked, {qor::ReadWholeNumber(ToStdString(ui->Edit5->text())),
+                                           qor::ReadWholeNumber(ToStdString(ui->Edit12->text())),
+                                           qor::ReadWholeNumber(ToStdString(ui->Edit13->text()))});
+    } catch (const qor::Failure &) {
+    }
+    planWindow_->Open(ui->Edit3->text(), ui->Edit4->text(), troop);
+}
+
+void TForm1::PlanOpen() {
+    planStore_ = std::make_unique<qor::PlanStore>();
+    qor::OpenedPlan opened = planStore_->Open();
+    plan_->Assign(std::move(opened.marches), opened.spacing);
+    for (const std::string &notice : opened.notices) {
+        // A second window in the folder is warned once, of qor.ini; the plan
+        // of the window that closes later keeps the other's as a copy.
+        if (notice == qor::SharedFileWarning(qor::kPlanFileName)) continue;
+        QTimer::singleShot(0, this,
+                           [this, text = ToQString(notice)] { qor::ShowNotice(this, text); });
+    }
+    if (!opened.failure.empty()) throw qor::Failure(opened.failure);
+    if (!plan_->empty()) PlanChanged();
+}
+
+void TForm1::PlanSave() {
+    if (planStore_ == nullptr) return;
+    const std::string notice = planStore_->Save(*plan_);
+    if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
+}
+
+void TForm1::PlanChanged() {
+    // The window has worked the plan out already.
+    if (planWindow_ != nullptr) {
+        reminders_->SetPlanReminders(qor::PlanReminders(planWindow_->Rows(), *plan_));
+    } else {
+        reminders_->SetPlanReminders(
+            qor::PlanReminders(qor::WorkOutPlan(*plan_, clock_.Zone()), *plan_));
+    }
+}
+
+// The message is told once the handler is done, so that what the handler
+// changed (the focus, the lists) is not told over it.
+void TForm1::Confirm(const char *what, const std::string &spoken) {
+    const QString message = QString::fromUtf8(what) + ToQString(spoken);
+    QTimer::singleShot(0, announcement_,
+                       [announcement = announcement_, message] { announcement->Say(message); });
 }
 
 // ---- Recent targets --------------------------------------------------------
@@ -541,3 +744,5 @@ void TForm1::RecordTarget(const std::string &target) {
 void TForm1::RefreshTargetChooser() {
     SelectFirst(ui->ComboBox2);
 }
+
+#include "Unit1.moc"

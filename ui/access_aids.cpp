@@ -8,9 +8,12 @@
 #include <QFont>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -203,7 +206,24 @@ class TabsOnly : public QAccessibleWidget {
     mutable QHash<int, QAccessible::Id> tabs_;
 };
 
+// An announcement, read as a notification whose name is its message.
+class Notification : public QAccessibleWidget {
+  public:
+    explicit Notification(Announcement *announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name || kind == QAccessible::Description) {
+            return static_cast<Announcement *>(widget())->Message();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface *ChooserAndTabFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("qor::Announcement")) {
+        auto *announcement = qobject_cast<Announcement *>(object);
+        return announcement != nullptr ? new Notification(announcement) : nullptr;
+    }
     if (className == QLatin1String("QTabBar")) {
         auto *bar = qobject_cast<QTabBar *>(object);
         return bar != nullptr ? new TabsOnly(bar) : nullptr;
@@ -252,6 +272,87 @@ void SpokenChooser::Changed() {
         QAccessible::updateAccessibility(&told);
     }
     spoken_ = spoken;
+}
+
+Announcement::Announcement(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Announcement"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Announcement::Say(const QString &message) {
+    message_ = message;
+    // A notification is told when it shows: hidden and shown again, each
+    // message is told, also the same one twice.
+    hide();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    show();
+    lower();
+    emit said(message);
+}
+
+void DescribeByLabel(QLineEdit *field, const QLabel *label) {
+    const auto describe = [field, label] {
+        const QString text = field->text();
+        field->setAccessibleDescription(text.isEmpty() ? label->text()
+                                                       : label->text() + u' ' + text);
+    };
+    QObject::connect(field, &QLineEdit::textChanged, field, describe);
+    describe();
+}
+
+SpokenTabs::SpokenTabs(QTabBar *bar) : QObject(bar), bar_(bar) {
+    bar_->installEventFilter(this);
+}
+
+bool SpokenTabs::eventFilter(QObject *watched, QEvent *event) {
+    // Qt tells the bar's focus after its focus event: the tab follows that.
+    if (watched == bar_ && event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, this, [this] { TellCurrent(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SpokenTabs::TellCurrent() {
+    if (!bar_->hasFocus() || bar_->currentIndex() < 0) return;
+    QAccessibleEvent focus(bar_, QAccessible::Focus);
+    focus.setChild(bar_->currentIndex());
+    QAccessible::updateAccessibility(&focus);
+}
+
+namespace {
+
+// Marks the window as used by keyboard, as Qt does at the first Tab, each
+// time it is shown or activated.
+class FocusShown : public QObject {
+  public:
+    explicit FocusShown(QWidget *window) : QObject(window), window_(window) {
+        window_->setAttribute(Qt::WA_KeyboardFocusChange);
+        window_->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == window_ &&
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+            window_->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget *window_;
+};
+
+}  // namespace
+
+void ShowFocusFromTheStart(QWidget *window) {
+    new FocusShown(window);
 }
 
 void KeepFramesWhole(const std::vector<QWidget *> &fields) {

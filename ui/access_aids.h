@@ -4,12 +4,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <vector>
 
 class QAbstractButton;
 class QComboBox;
 class QEvent;
-class QWidget;
+class QLabel;
+class QLineEdit;
+class QTabBar;
 
 namespace qor {
 
@@ -17,6 +20,7 @@ namespace qor {
 // or on the first option while none is checked. The arrow keys move within the
 // group and Space checks the option that has the focus (Qt's own handling).
 class OptionGroupTabStop : public QObject {
+    Q_OBJECT
   public:
     OptionGroupTabStop(std::vector<QAbstractButton *> options, QObject *parent);
 
@@ -41,6 +45,7 @@ void InstallAccessibleChoosersAndTabs();
 // Keeps a chooser's current entry told: screen readers hear the new entry when
 // it changes, and its list marks it as selected.
 class SpokenChooser : public QObject {
+    Q_OBJECT
   public:
     explicit SpokenChooser(QComboBox *chooser);
 
@@ -58,5 +63,46 @@ QString SpokenEntry(const QComboBox *chooser);
 // 1-px inner margin there keeps the frames whole; at whole scales nothing
 // changes.
 void KeepFramesWhole(const std::vector<QWidget *> &fields);
+
+// Tells a screen reader in words what has changed, as a desktop notification
+// is told: an invisible notification that shows for each message. It takes
+// no room and draws nothing.
+class Announcement : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Announcement(QWidget *parent = nullptr);
+    void Say(const QString &message);
+    QString Message() const { return message_; }
+
+  signals:
+    void said(const QString &message);
+
+  private:
+    QString message_;
+};
+
+// Gives a field that shows a result the description that a screen reader
+// reads with it: the label's text and the field's ("Abmarsch um: 17.12.2026
+// 08:30:00"), kept up to date.
+void DescribeByLabel(QLineEdit *field, const QLabel *label);
+
+// Tells the tab that is current when the tab bar takes the focus, so that a
+// screen reader names the page, not only the bar.
+class SpokenTabs : public QObject {
+    Q_OBJECT
+  public:
+    explicit SpokenTabs(QTabBar *bar);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void TellCurrent();
+    QTabBar *bar_;
+};
+
+// Shows the keyboard focus in the window from the start, not only once a
+// key has moved it.
+void ShowFocusFromTheStart(QWidget *window);
 
 }  // namespace qor

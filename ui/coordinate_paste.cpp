@@ -83,6 +83,10 @@ bool CoordinatePaste::UndoPair(QLineEdit *edit, bool redo) {
     return true;
 }
 
+void CoordinatePaste::AddMenuAction(QLineEdit *edit, QAction *action) {
+    menuActions_.emplace_back(edit, action);
+}
+
 // The field's own menu, with its paste, undo and redo entries going the same
 // way as the shortcuts.
 void CoordinatePaste::ShowContextMenu(QLineEdit *edit, QPoint globalPosition) {
@@ -118,6 +122,13 @@ void CoordinatePaste::ShowContextMenu(QLineEdit *edit, QPoint globalPosition) {
         }
         disconnect(action, &QAction::triggered, edit, nullptr);
         connect(action, &QAction::triggered, edit, run);
+    }
+    bool separated = false;
+    for (const auto &[field, action] : menuActions_) {
+        if (field != edit) continue;
+        if (!separated) menu->addSeparator();
+        separated = true;
+        menu->addAction(action);
     }
     menu->popup(globalPosition);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QLineEdit;
 
 class CoordinatePaste : public QObject {
@@ -19,6 +20,8 @@ class CoordinatePaste : public QObject {
     using QObject::QObject;
 
     void AddPair(QLineEdit *x, QLineEdit *y);
+    // An entry of its own at the end of the field's context menu.
+    void AddMenuAction(QLineEdit *edit, QAction *action);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,5 +45,6 @@ class CoordinatePaste : public QObject {
     };
 
     std::vector<std::pair<QLineEdit *, QLineEdit *>> pairs_;
+    std::vector<std::pair<QLineEdit *, QAction *>> menuActions_;
     LastPaste last_;
 };

@@ -7,6 +7,7 @@
 #include <QValidator>
 
 class Cp1252Validator : public QValidator {
+    Q_OBJECT
   public:
     using QValidator::QValidator;
 

@@ -57,6 +57,25 @@ QColor AwayFromAll(const std::vector<std::pair<QColor, double>> &backgrounds,
     return result;
 }
 
+// A colour moved from colour towards white (on a dark window) or black
+// until it stands apart from each background, by its ratio; also from
+// backgrounds that lie further that way than the window.
+QColor AwayFromWindow(const QColor &window,
+                      const std::vector<std::pair<QColor, double>> &backgrounds,
+                      const QColor &colour) {
+    const QColor extreme = IsDark(window) ? QColor(Qt::white) : QColor(Qt::black);
+    const auto apart = [&backgrounds](const QColor &candidate) {
+        return std::all_of(backgrounds.begin(), backgrounds.end(), [&candidate](const auto &b) {
+            return ContrastRatio(candidate, b.first) >= b.second;
+        });
+    };
+    QColor moved = colour;
+    for (int step = 1; step <= 40 && !apart(moved); ++step) {
+        moved = Mix(colour, extreme, step / 40.0);
+    }
+    return moved;
+}
+
 // Fusion's outline of fields and buttons.
 QColor FusionOutline(const QPalette &palette) {
     return palette.color(QPalette::Window).darker(140);
@@ -89,34 +108,92 @@ class LegibleStyle : public QProxyStyle {
                 return;
             case PE_PanelButtonCommand:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                if (keyboardFocus)
-                    Outline(painter, option->rect, Colours(option->palette).focusRing);
+                // A disabled button's border is broken, not only paler.
+                Outline(painter, option->rect, Colours(option->palette).buttonBorder, 2,
+                        !option->state.testFlag(State_Enabled));
+                if (keyboardFocus) Ring(painter, option->rect, Colours(option->palette).focusRing);
                 return;
             case PE_FrameLineEdit:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
+                // A field that cannot be edited has a broken border.
+                Outline(painter, option->rect, Colours(option->palette).border, 2,
+                        !Editable(option, widget));
                 if (option->state.testFlag(State_HasFocus)) {
-                    Outline(painter, option->rect, Colours(option->palette).focusRing);
+                    Ring(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
             case PE_Frame:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                // Multi-line fields show no focus of their own.
-                if (keyboardFocus && qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
-                    Outline(painter, option->rect, Colours(option->palette).focusRing, 0);
+                if (qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
+                    Outline(painter, option->rect, Colours(option->palette).border, 0,
+                            !Editable(option, widget));
+                    // Multi-line fields show no focus of their own.
+                    if (keyboardFocus)
+                        Ring(painter, option->rect, Colours(option->palette).focusRing, 0);
                 }
                 return;
+            case PE_IndicatorCheckBox:
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                Outline(painter, option->rect, Colours(option->palette).border, 0);
+                if (keyboardFocus)
+                    Ring(painter, option->rect, Colours(option->palette).focusRing, 0);
+                return;
+            case PE_IndicatorRadioButton: {
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing, true);
+                painter->setBrush(Qt::NoBrush);
+                // Twice: the antialiased circle would come out paler than its colour.
+                const QRectF circle = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+                painter->setPen(QPen(Colours(option->palette).circle, 1));
+                painter->drawEllipse(circle);
+                painter->drawEllipse(circle);
+                if (keyboardFocus) {
+                    painter->setPen(QPen(Colours(option->palette).focusRing, 1));
+                    painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
+                    painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
+                }
+                painter->restore();
+                return;
+            }
             default:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
     }
 
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // The tab's focus is drawn by Fusion itself, as a pale tint.
+        if (element == CE_TabBarTabLabel && IsFusion() && option->state.testFlag(State_HasFocus) &&
+            option->state.testFlag(State_KeyboardFocusChange)) {
+            Outline(painter, option->rect.adjusted(3, 2, -3, -2),
+                    Colours(option->palette).focusRing);
+        }
+    }
+
+    // Lists and multi-line fields keep a pixel between their border and
+    // their content, where the focus ring goes.
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric == PM_DefaultFrameWidth && IsFusion() &&
+            qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
+            return std::max(value, 2);
+        }
+        return value;
+    }
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget) const override {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox && IsFusion()) {
+            Outline(painter, option->rect, Colours(option->palette).buttonBorder);
+        }
         // Fusion marks a focused chooser too faintly.
         if (control == CC_ComboBox && IsFusion() && option->state.testFlag(State_HasFocus) &&
             option->state.testFlag(State_KeyboardFocusChange)) {
-            Outline(painter, option->rect, Colours(option->palette).focusRing);
+            Ring(painter, option->rect, Colours(option->palette).focusRing);
         }
     }
 
@@ -124,7 +201,20 @@ class LegibleStyle : public QProxyStyle {
     struct FrameAndRing {
         QColor frame;
         QColor focusRing;
+        QColor border;        // of fields, lists and check boxes
+        QColor buttonBorder;  // of buttons and choosers
+        QColor circle;        // of options, which are drawn softened
     };
+
+    // A field that can be edited: enabled and not read-only.
+    static bool Editable(const QStyleOption *option, const QWidget *widget) {
+        if (!option->state.testFlag(State_Enabled)) return false;
+        if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) return !edit->isReadOnly();
+        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(widget)) {
+            return !memo->isReadOnly();
+        }
+        return true;
+    }
 
     // The colours of group frames and of the focus ring in a palette, measured
     // against what Fusion really paints beside them: the tab page and a
@@ -139,7 +229,11 @@ class LegibleStyle : public QProxyStyle {
             const auto [page, panel] = Grounds(palette);
             found = colours_
                         .emplace(key, FrameAndRing{FrameColour(palette, {page, panel}),
-                                                   FocusRingColour(palette, {page, panel})})
+                                                   FocusRingColour(palette, {page, panel}),
+                                                   BorderColour(palette, {page, panel}),
+                                                   BorderColour(palette, {page, panel}, true),
+                                                   BorderColour(palette, {page, panel}, false,
+                                                                kFocusRingContrast)})
                         .first;
         }
         return found->second;
@@ -170,15 +264,30 @@ class LegibleStyle : public QProxyStyle {
     }
 
     // A 1-px line along the inside of rect, with Fusion's rounded corners.
+    // The focus ring: just inside a control's border, over what the
+    // control is filled with, so that it changes the look of every pixel it
+    // covers.
+    static void Ring(QPainter *painter, const QRect &rect, const QColor &colour,
+                     double radius = 2) {
+        Outline(painter, rect.adjusted(1, 1, -1, -1), colour, radius);
+    }
+
+    // Broken: in dashes of two pixels.
     static void Outline(QPainter *painter, const QRect &rect, const QColor &colour,
-                        double radius = 2) {
+                        double radius = 2, bool broken = false) {
         if (rect.isEmpty()) return;
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, radius > 0);
+        painter->setRenderHint(QPainter::Antialiasing, radius > 0 && !broken);
         painter->translate(0.5, 0.5);
-        painter->setPen(QPen(colour, 1));
+        QPen pen(colour, 1);
+        if (broken) pen.setDashPattern({2, 2});
+        painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(rect.adjusted(0, 0, -1, -1)), radius, radius);
+        if (broken) {
+            painter->drawRect(QRectF(rect.adjusted(0, 0, -1, -1)));
+        } else {
+            painter->drawRoundedRect(QRectF(rect.adjusted(0, 0, -1, -1)), radius, radius);
+        }
         painter->restore();
     }
 
@@ -293,15 +402,46 @@ QColor FrameColour(const QPalette &palette, std::initializer_list<QColor> ground
     return AwayFromAll(backgrounds, FusionOutline(palette));
 }
 
+namespace {
+
+// What Fusion fills a button or chooser with at its top, and its inner line.
+std::vector<QColor> ButtonShading(const QPalette &palette) {
+    const QColor top = palette.color(QPalette::Button).lighter(130);
+    return {palette.color(QPalette::Button), top, Mix(top, Qt::white, 0.15)};
+}
+
+}  // namespace
+
+QColor BorderColour(const QPalette &palette, std::initializer_list<QColor> grounds, bool buttons,
+                    double ratio) {
+    // Fusion's outline, against the window, the grounds and what fields
+    // (buttons) are filled with.
+    std::vector<std::pair<QColor, double>> backgrounds{
+        {palette.color(QPalette::Window), ratio},
+        {palette.color(QPalette::Base), ratio},
+        {palette.color(QPalette::Disabled, QPalette::Base), ratio}};
+    if (buttons) {
+        for (const QColor &shade : ButtonShading(palette)) backgrounds.emplace_back(shade, ratio);
+    }
+    for (const QColor &ground : grounds) backgrounds.emplace_back(ground, ratio);
+    return AwayFromWindow(palette.color(QPalette::Window), backgrounds, FusionOutline(palette));
+}
+
 QColor FocusRingColour(const QPalette &palette, std::initializer_list<QColor> grounds) {
-    // Fusion's highlighted outline, against every ground a ring may surround.
+    // Fusion's highlighted outline, against every ground a ring may surround
+    // or be drawn over: the fill of fields and buttons (inside their
+    // border) and the border of lists (on which it is drawn).
     std::vector<std::pair<QColor, double>> backgrounds{
         {palette.color(QPalette::Window), kFocusRingContrast},
         {palette.color(QPalette::Base), kFocusRingContrast},
         {palette.color(QPalette::Button), kFocusRingContrast},
-        {FusionOutline(palette), kFrameContrast}};
+        {FusionOutline(palette), kFrameContrast},
+        {BorderColour(palette, grounds), kFrameContrast}};
+    for (const QColor &shade : ButtonShading(palette))
+        backgrounds.emplace_back(shade, kFrameContrast);
     for (const QColor &ground : grounds) backgrounds.emplace_back(ground, kFrameContrast);
-    return AwayFromAll(backgrounds, palette.color(QPalette::Highlight).darker(125));
+    return AwayFromWindow(palette.color(QPalette::Window), backgrounds,
+                          palette.color(QPalette::Highlight).darker(125));
 }
 
 void UseLegibleFramesAndFocus() {

@@ -45,20 +45,27 @@ QPalette LegiblePalette(QPalette palette);
 // frames kFrameContrast:1 against the window and each of grounds (what the
 // style paints beside a frame: the tab page, a group's panel); the ring
 // kFocusRingContrast:1 against the window, field and button backgrounds,
-// kFrameContrast:1 against each of grounds and against the outline it is
-// drawn over, so that focused and unfocused differ.
+// kFrameContrast:1 against each of grounds, a button's shading and the
+// border it replaces on lists, so that focused and unfocused differ.
 QColor FrameColour(const QPalette &palette, std::initializer_list<QColor> grounds = {});
 QColor FocusRingColour(const QPalette &palette, std::initializer_list<QColor> grounds = {});
+// The border of fields, lists, check boxes and options: ratio:1 against the
+// window, what fields are filled with and each of grounds; of buttons and
+// choosers (buttons) also against what they are filled with.
+QColor BorderColour(const QPalette &palette, std::initializer_list<QColor> grounds = {},
+                    bool buttons = false, double ratio = kFrameContrast);
 
-// Wraps the application's style (once) so that it draws group frames and the
-// keyboard focus ring in the colours above; only Fusion, the style the window
-// is laid out for, is changed.
+// Wraps the application's style (once) so that it draws group frames, the
+// borders of controls and the keyboard focus ring in the colours above, and
+// the borders of disabled buttons and of fields that cannot be edited broken;
+// only Fusion, the style the window is laid out for, is changed.
 void UseLegibleFramesAndFocus();
 
 // Keeps the window's palette legible (also when the desktop's palette changes)
 // and gives fields that only show a text the look of a disabled field: its
 // background and its (legible) greyed text. The fields stay read-only.
 class LegibleLook : public QObject {
+    Q_OBJECT
   public:
     LegibleLook(QWidget *window, std::vector<QWidget *> shownOnly);
 

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 
 class ReversedRows : public QAbstractListModel {
+    Q_OBJECT
   public:
     explicit ReversedRows(QAbstractItemModel *source, QObject *parent = nullptr);
 

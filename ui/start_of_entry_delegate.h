@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 class StartOfEntryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static constexpr qsizetype kShownCharacters = 1000;

@@ -12,7 +12,11 @@ and two targets, and checks:
 - the two choosers tell their current entry, read as words, and tell the new
   one when it changes;
 - a calculation by keys alone ends with the focus on the result field, whose
-  text is the departure.
+  text is the departure and whose description names it with its label;
+- the tab bar, when it takes the focus, names its page, and a castle added
+  by keys is told as a notification;
+- the attack plan opens by Ctrl+P, its controls are named, and it is filled
+  and copied by keys alone.
 Prints what a screen reader is told (focus, names, texts) on the way; with
 LOG_FILE also writes it there. Needs Debian's python3-pyatspi, at-spi2-core,
 dbus, xvfb and xdotool; runs with Debian's own /usr/bin/python3.
@@ -29,7 +33,7 @@ INI = (b"[Burgen]\r\n01=10:10:Heimat:2:1:0\r\n02=20:20:Nord:0:0:0\r\n\r\n"
        b"[Recent]\r\n01=512:390\r\n02=13:14\r\n")
 
 
-def outer(program, log_file):
+def outer(program, log_file, script=None):
     """Xvfb first, so that the session bus and the services it starts know the display.
 
     -noreset: by default the server starts afresh whenever its last client
@@ -50,7 +54,7 @@ def outer(program, log_file):
         env = dict(os.environ, DISPLAY=":" + display, QOR_SCREEN_READER_INNER="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("QT_QPA_PLATFORM", None)
-        command = ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__),
+        command = ["dbus-run-session", "--", "/usr/bin/python3", script or os.path.abspath(__file__),
                    program] + ([log_file] if log_file else [])
         return subprocess.run(command, env=env, timeout=240).returncode
     finally:
@@ -70,7 +74,7 @@ class Listener:
         pyatspi.Registry.registerEventListener(
             self.on_event, "object:state-changed:focused", "object:text-changed:insert",
             "object:property-change:accessible-name", "object:state-changed:selected",
-            "object:selection-changed")
+            "object:selection-changed", "object:state-changed:showing")
 
     def say(self, line):
         self.log.append(line)
@@ -100,6 +104,10 @@ class Listener:
         elif event.type.startswith("object:property-change:accessible-name"):
             if self.focused is not None and same(source, self.focused):
                 self.say(f"  told    name \"{name}\"")
+        elif event.type.startswith("object:state-changed:showing"):
+            if event.detail1 == 1 and source.getRole() == self.pyatspi.ROLE_NOTIFICATION:
+                self.say(f"  told    notification \"{name}\"")
+                self.told.append(("notification", name, name))
         elif event.type.startswith("object:state-changed:selected") and event.detail1 == 1:
             parent = source.parent
             if parent is not None and parent.parent is not None and \
@@ -134,6 +142,8 @@ def describe(pyatspi, acc):
     text = text_of(acc)
     if text:
         parts.append(f"text \"{text}\"")
+    if acc.description:
+        parts.append(f"description \"{acc.description}\"")
     return (", " + ", ".join(parts)) if parts else ""
 
 
@@ -317,6 +327,8 @@ def inner(program, log_file):
         # 45 minutes for Pikeniere over 5 fields, 5 % faster with Heimat's foot level 1.
         check(text_of(listener.focused) == "15.12.9999 09:17:09",
               f"the result reads \"{text_of(listener.focused)}\"")
+        check(listener.focused.description == "Abmarsch um: 15.12.9999 09:17:09",
+              f"the result is described as \"{listener.focused.description}\"")
 
         listener.say("(Tab on to the castle chooser, Down)")
         tab_to("Startburg")
@@ -337,6 +349,84 @@ def inner(program, log_file):
         move_focus(BACKTAB)
         check(focused_name() == "Räder der Startburg" and text_of(listener.focused) == "0",
               "Shift+Tab from the chooser")
+
+        # ---- The attack plan, by keys alone.
+        listener.say("(Ctrl+P: the attack plan opens with the page's target)")
+        subprocess.run(["xdotool", "key", "ctrl+p"], check=True, timeout=30)
+        plan = None
+
+        def find_plan():
+            nonlocal plan
+            for child in app:
+                if child is not None and child.name == "Angriffsplan":
+                    plan = child
+                    return True
+            return False
+
+        check(wait_for(find_plan, 10), "Ctrl+P showed no window \"Angriffsplan\"")
+        if plan is not None:
+            wait_for(lambda: focused_name() == "Ankunft", 5)
+            check(focused_name() == "Ankunft", f"the plan opens with the focus on \"{focused_name()}\"")
+            named.clear()
+            walk(plan, False)
+            print(f"{len(named)} controls in the attack plan")
+            check(len(named) >= 15, f"only {len(named)} controls in the plan")
+            for role, name in named:
+                check(name.strip() != "", f"a {role} of the plan without a name")
+            names = [name for _, name in named]
+            for name in sorted(set(names)):
+                check(names.count(name) == 1, f"{names.count(name)} plan controls named \"{name}\"")
+            type_text("15.12.9999 10:00:00")
+            listener.say("(Tab to \"Alle Burgen\", Space)")
+            tab_to("Alle Burgen einplanen")
+            key(SPACE)
+            table = pyatspi.findDescendant(
+                plan, lambda acc: acc.getRole() == pyatspi.ROLE_TABLE and acc.name == "Märsche")
+            check(table is not None, "no table \"Märsche\"")
+            if table is not None:
+                cells = table.queryTable()
+                wait_for(lambda: cells.nRows == 2, 5)
+                check(cells.nRows == 2, f"the table has {cells.nRows} rows")
+                first = cells.getAccessibleAt(0, 0) if cells.nRows else None
+                check(first is not None and first.name == "Nord (20:20)",
+                      f"the first march is \"{first.name if first else None}\"")
+                listener.say(f"  table   {cells.nRows} rows, the first \"{first.name if first else ''}\"")
+            listener.say("(Tab to \"Kopieren\", Space)")
+            tab_to("Tabelle kopieren")
+            key(SPACE)
+            pump(0.5)
+            copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                    capture_output=True, timeout=10).stdout.decode()
+            lines = copied.rstrip("\n").split("\n")
+            check(lines[0] == "Burg\tZiel\tTruppe\tLaufzeit\tAbmarsch\tAnkunft\tNoch",
+                  f"the clipboard begins \"{lines[0]}\"")
+            check(len(lines) == 3 and lines[1].startswith("Nord (20:20)\t13:14\tPikeniere\t"),
+                  f"the clipboard holds {lines}")
+
+        # ---- Back to the main window, as a user would click it.
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(qor.pid), "--name", "^qor$",
+                        "windowfocus", "--sync"], check=True, timeout=30,
+                       stdout=subprocess.DEVNULL)
+        wait_for(lambda: focused_name() == "Räder der Startburg", 5)
+        check(focused_name() == "Räder der Startburg",
+              f"back in the main window the focus is on \"{focused_name()}\"")
+
+        # ---- The tab bar names its page; a change of the lists is told.
+        listener.say("(Tab on to the tab bar, Right)")
+        tab_to("Wegberechnung")
+        check(listener.focused is not None and
+              listener.focused.getRole() == pyatspi.ROLE_PAGE_TAB,
+              "the tab bar's focus is not on its tab")
+        move_focus(0xFF53)  # Right
+        check(focused_name() == "Burgen", f"after Right the focus is on \"{focused_name()}\"")
+        listener.say("(Tab to \"hinzufügen\", Space)")
+        tab_to("hinzufügen")
+        listener.told.clear()
+        key(SPACE)
+        added = "Burg hinzugefügt: name der burg, Pferde 0, Fußtruppen 0, Räder 0"
+        wait_for(lambda: ("notification", added, added) in listener.told, 10)
+        check(("notification", added, added) in listener.told,
+              f"the new castle was not told: {listener.told}")
     finally:
         qor.terminate()
         try:

@@ -4,14 +4,17 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/troops.h"
 #include "runtime/failure.h"
 #include "runtime/locale_settings.h"
 #include "runtime/tests/locale_test_support.h"
+#include "runtime/zone_rules.h"
 
 namespace qor {
 namespace {
@@ -464,6 +467,143 @@ TEST(Groups, AFailingConversionShowsNoResultAndNoClosingLines) {
         EXPECT_TRUE(page.report.empty());
         EXPECT_TRUE(page.results.empty());
         EXPECT_TRUE(page.targets.empty());
+    }
+}
+
+// ------------------------------------- marches across a change of the clock
+
+// A page in a zone of its own. Its clock gives points in time, as a clock in
+// the hour that comes twice must; Now() is the local time of the same reading.
+class ZonedPage : public FakePage {
+  public:
+    explicit ZonedPage(const char *rule) : zone(RuleZone(rule)) {
+        fields[TargetX] = "48";
+        fields[TargetY] = "64";  // 80 fields; at 9 minutes per field twelve hours
+        ticked[0] = true;
+    }
+    const ZoneRules &Zone() const override { return *zone; }
+    ZonedTime ZonedNow() override {
+        ++clockReadings;
+        return ZonedAt(*zone, now);
+    }
+    DateTime Now() override { return ZonedNow().local; }
+
+    SharedZone zone;
+    Instant now;
+};
+
+DateTime GermanTime(const char *text) {
+    return ReadDateTime(text, German(), 2000);
+}
+
+Instant UtcTime(const char *text) {
+    return Instant{TimeLineMilliseconds(GermanTime(text)).value()};
+}
+
+constexpr const char *kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr const char *kNewYork = "EST5EDT,M3.2.0,M11.1.0";
+constexpr const char *kSydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
+constexpr const char *kTokyo = "JST-9";
+
+struct ZonedCase {
+    const char *name;
+    const char *zone;
+    MarchMode mode;
+    const char *input;  // a date-time, or a duration as hh:mm:ss
+    const char *nowUtc;
+    const char *result;
+    const char *departure;
+    const char *arrival;
+    const char *departureUtc;  // the departure's point in time, reminded of
+};
+
+void PrintTo(const ZonedCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class AcrossAChange : public testing::TestWithParam<ZonedCase> {};
+
+// The march lasts its twelve hours on the absolute time line: across the
+// night the clocks change it ends an hour earlier or later on the face of the
+// clock. The travel time line shows the real duration, the report keeps its
+// eight lines.
+TEST_P(AcrossAChange, TheMarchLastsItsRealTime) {
+    const ZonedCase &c = GetParam();
+    ZonedPage page(c.zone);
+    page.now = UtcTime(c.nowUtc);
+    const bool duration = c.mode == ArriveIn || c.mode == DepartIn;
+    const DateTime input = duration ? ReadFixedPlaceDuration(c.input) : GermanTime(c.input);
+
+    const MarchTimes times = CalculateTimes(page, c.mode, input, German());
+
+    EXPECT_EQ(times.outcome, MarchOutcome::Done);
+    EXPECT_EQ(page.results, std::vector<std::string>{c.result});
+    ASSERT_EQ(page.report.size(), 8u);
+    EXPECT_EQ(page.report[4], "Benötigte Zeit für den Weg: 0:12:0:0");
+    EXPECT_EQ(page.report[5],
+              "Aktuelle Zeit: " + DateTimeText(ZonedAt(*page.zone, page.now).local, German()));
+    EXPECT_EQ(page.report[6], std::string("Abmarsch: ") + c.departure);
+    EXPECT_EQ(page.report[7], std::string("Ankunft: ") + c.arrival);
+    ASSERT_TRUE(times.reminder.has_value());
+    EXPECT_EQ(times.reminder->departureAt, UtcTime(c.departureUtc));
+    EXPECT_EQ(DateTimeText(times.reminder->departure, German()), c.departure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcrossAChange,
+    testing::Values(
+        // clang-format off
+        ZonedCase{"berlin_an_um_over_spring", kBerlin, ArriveAt, "29.03.2099 08:00:00", "15.03.2023 12:00:00",
+                  "28.03.2099 19:00:00", "28.03.2099 19:00:00", "29.03.2099 08:00:00", "28.03.2099 18:00:00"},
+        ZonedCase{"berlin_an_um_over_autumn", kBerlin, ArriveAt, "25.10.2099 08:00:00", "15.03.2023 12:00:00",
+                  "24.10.2099 21:00:00", "24.10.2099 21:00:00", "25.10.2099 08:00:00", "24.10.2099 19:00:00"},
+        ZonedCase{"berlin_ab_um_over_spring", kBerlin, DepartAt, "28.03.2099 20:00:00", "15.03.2023 12:00:00",
+                  "29.03.2099 09:00:00", "28.03.2099 20:00:00", "29.03.2099 09:00:00", "28.03.2099 19:00:00"},
+        ZonedCase{"berlin_ab_um_over_autumn", kBerlin, DepartAt, "24.10.2099 20:00:00", "15.03.2023 12:00:00",
+                  "25.10.2099 07:00:00", "24.10.2099 20:00:00", "25.10.2099 07:00:00", "24.10.2099 18:00:00"},
+        ZonedCase{"berlin_ab_um_in_the_gap_is_the_later_reading", kBerlin, DepartAt, "29.03.2099 02:30:00", "15.03.2023 12:00:00",
+                  "29.03.2099 15:30:00", "29.03.2099 03:30:00", "29.03.2099 15:30:00", "29.03.2099 01:30:00"},
+        ZonedCase{"berlin_an_um_in_the_repeat_is_the_first", kBerlin, ArriveAt, "25.10.2099 02:30:00", "15.03.2023 12:00:00",
+                  "24.10.2099 14:30:00", "24.10.2099 14:30:00", "25.10.2099 02:30:00", "24.10.2099 12:30:00"},
+        ZonedCase{"berlin_an_in_over_spring", kBerlin, ArriveIn, "14:00:00", "28.03.2099 17:00:00",
+                  "28.03.2099 20:00:00", "28.03.2099 20:00:00", "29.03.2099 09:00:00", "28.03.2099 19:00:00"},
+        ZonedCase{"berlin_ab_in_over_spring", kBerlin, DepartIn, "12:00:00", "28.03.2099 17:00:00",
+                  "29.03.2099 19:00:00", "29.03.2099 07:00:00", "29.03.2099 19:00:00", "29.03.2099 05:00:00"},
+        ZonedCase{"berlin_ab_in_from_the_second_hour", kBerlin, DepartIn, "00:10:00", "25.10.2099 01:30:00",
+                  "25.10.2099 14:40:00", "25.10.2099 02:40:00", "25.10.2099 14:40:00", "25.10.2099 01:40:00"},
+        ZonedCase{"new_york_ab_um_over_spring", kNewYork, DepartAt, "07.03.2099 20:00:00", "15.03.2023 12:00:00",
+                  "08.03.2099 09:00:00", "07.03.2099 20:00:00", "08.03.2099 09:00:00", "08.03.2099 01:00:00"},
+        ZonedCase{"new_york_an_um_over_autumn", kNewYork, ArriveAt, "01.11.2099 08:00:00", "15.03.2023 12:00:00",
+                  "31.10.2099 21:00:00", "31.10.2099 21:00:00", "01.11.2099 08:00:00", "01.11.2099 01:00:00"},
+        ZonedCase{"sydney_an_um_over_april", kSydney, ArriveAt, "05.04.2099 08:00:00", "15.03.2023 12:00:00",
+                  "04.04.2099 21:00:00", "04.04.2099 21:00:00", "05.04.2099 08:00:00", "04.04.2099 10:00:00"},
+        ZonedCase{"sydney_ab_um_over_october", kSydney, DepartAt, "03.10.2099 20:00:00", "15.03.2023 12:00:00",
+                  "04.10.2099 09:00:00", "03.10.2099 20:00:00", "04.10.2099 09:00:00", "03.10.2099 10:00:00"},
+        ZonedCase{"tokyo_without_a_change", kTokyo, ArriveAt, "29.03.2099 08:00:00", "15.03.2023 12:00:00",
+                  "28.03.2099 20:00:00", "28.03.2099 20:00:00", "29.03.2099 08:00:00", "28.03.2099 11:00:00"}  // clang-format on
+        ));
+
+// "jetzt" in the hour that comes twice counts from the point in time of the
+// clock, not from the first reading of its local time.
+TEST(AcrossAChange, JetztInTheSecondHourCountsFromTheClocksInstant) {
+    ZonedPage page(kBerlin);
+    page.now = UtcTime("25.10.2099 01:30:00");  // 02:30 winter time, the second one
+    const MarchTimes times = CalculateTimes(page, DepartNow, 0, German());
+    EXPECT_EQ(page.results, std::vector<std::string>{"25.10.2099 14:30:00"});
+    EXPECT_EQ(page.report.at(5), "Aktuelle Zeit: 25.10.2099 02:30:00");
+    EXPECT_EQ(times.reminder, std::nullopt);
+}
+
+// An arrival too close is too late by the points in time: twelve hours before
+// 08:00 summer time lies 19:00 winter time, which has passed at 19:30.
+TEST(AcrossAChange, TooLateIsJudgedOnTheAbsoluteTimeLine) {
+    for (const auto &[nowUtc, outcome] : {std::pair{"28.03.2099 18:30:00", MarchOutcome::TooLate},
+                                          std::pair{"28.03.2099 17:59:59", MarchOutcome::Done}}) {
+        ZonedPage page(kBerlin);
+        page.now = UtcTime(nowUtc);
+        const MarchTimes times =
+            CalculateTimes(page, ArriveAt, GermanTime("29.03.2099 08:00:00"), German());
+        EXPECT_EQ(times.outcome, outcome) << nowUtc;
     }
 }
 

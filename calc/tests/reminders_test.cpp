@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/tests/locale_test_support.h"
+#include "runtime/zone_rules.h"
 
 namespace qor {
 namespace {
@@ -238,6 +239,23 @@ TEST(DepartureReminders, PendingSoonestFirstAndRemoval) {
     EXPECT_EQ(Names(reminders.Due(At(10000))), Names_{});
 }
 
+// Keep gives the id that Pending and Remove know; several go at once.
+TEST(DepartureReminders, KeepGivesTheIdAndManyAreRemovedAtOnce) {
+    DepartureReminders reminders;
+    const std::optional<std::uint64_t> a = reminders.Keep("1:1", "a", At(300), kBase);
+    const std::optional<std::uint64_t> b = reminders.Keep("1:1", "b", At(200), kBase);
+    const std::optional<std::uint64_t> c = reminders.Keep("1:1", "c", At(100), kBase);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(reminders.Keep("1:1", "a", At(300), kBase), std::nullopt);  // the same once
+    EXPECT_EQ(reminders.Keep("1:1", "d", At(-1), kBase), std::nullopt);   // passed
+    EXPECT_EQ(reminders.Pending()[2].id, *a);
+    EXPECT_EQ(reminders.Pending()[2].target, "a");
+    reminders.Remove(std::vector<std::uint64_t>{*c, *a, 12345});
+    EXPECT_EQ(Targets(reminders.Pending()), Names_{"b"});
+    reminders.Remove(std::vector<std::uint64_t>{});
+    EXPECT_EQ(Targets(reminders.Pending()), Names_{"b"});
+}
+
 TEST(DepartureReminders, NoticeTexts) {
     const Reminder reminder{7, "512:390", "530:377", At(13 * 60 + 5)};
     EXPECT_EQ(ReminderText({ReminderMoment::OneMinuteBefore, reminder}, German()),
@@ -271,6 +289,59 @@ TEST(DepartureReminders, LabelsReadAsSentences) {
         {atMidnight, kBase + 14.0 / 24.0, German(), "00:00:00 Abmarsch 1:2 \u2192 3:4"},
     };
     for (const auto &c : cases) EXPECT_EQ(ReminderLabel(c.reminder, c.now, c.locale), c.label);
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// The reminders wait on the absolute time line: a departure at 02:30 of the
+// second hour when the clock is put back (Berlin, 25.10.2099) gives no notice
+// during the first 02:30, though the local times are the same.
+TEST(DepartureReminders, TheHourThatComesTwiceNeverBringsANoticeEarly) {
+    const SharedZone berlin = RuleZone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const auto utc = [](double hours) {  // 25.10.2099, hours after midnight UTC
+        return Instant{TimeLineMilliseconds(72983.0).value() +
+                       static_cast<std::int64_t>(hours * 3'600'000)};
+    };
+    const ZonedTime departure = ZonedAt(*berlin, utc(1.5));
+    ASSERT_EQ(DateTimeText(departure.local, German()), "25.10.2099 02:30:00");
+    ASSERT_EQ(DateTimeText(ZonedAt(*berlin, utc(0.5)).local, German()), "25.10.2099 02:30:00");
+
+    DepartureReminders reminders;
+    ASSERT_TRUE(reminders.Add("1:1", "2:2", departure.local, utc(1.5), utc(0)));
+    const struct {
+        double hours;
+        Names_ notices;
+    } looks[] = {
+        {29.0 / 60, {}},          // 02:29 summer time
+        {0.5, {}},                // 02:30 summer time
+        {1.5 - 61.0 / 3600, {}},  // 02:28:59 winter time
+        {1.5 - 60.0 / 3600, {"1min 2:2"}},
+        {1.5, {"jetzt 2:2"}},
+    };
+    for (const auto &look : looks) {
+        EXPECT_EQ(Names(reminders.Due(utc(look.hours))), look.notices) << look.hours;
+    }
+    EXPECT_TRUE(reminders.Empty());
+}
+
+TEST(DepartureReminders, InstantsAndLocalTimesOfAZoneWithoutChangesAgree) {
+    DepartureReminders byInstant;
+    DepartureReminders byLocal;
+    const DateTime departure = At(600);
+    const auto instant = [](DateTime value) {
+        return Instant{TimeLineMilliseconds(value).value()};
+    };
+    ASSERT_TRUE(byInstant.Add("1:1", "A", departure, instant(departure), instant(kBase)));
+    ASSERT_TRUE(byLocal.Add("1:1", "A", departure, kBase));
+    EXPECT_EQ(byInstant.MillisecondsUntilNext(instant(At(1))),
+              byLocal.MillisecondsUntilNext(At(1)));
+    EXPECT_EQ(byInstant.MillisecondsUntilNext(instant(At(1))), 539'000);
+    EXPECT_FALSE(byInstant.Add("1:1", "A", departure, instant(departure), instant(kBase)));
+    EXPECT_FALSE(byInstant.Add("1:1", "B", departure, instant(departure), instant(departure)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "runtime/failure.h"
 
@@ -166,6 +167,28 @@ TEST(ArmyPace, IsThePaceOfTheSlowestTickedKind) {
         TickedTroops ticked{};
         for (int row : c.ticked) ticked[row] = true;
         EXPECT_EQ(ArmyPace(ticked, c.levels), c.expected) << c.name;
+    }
+}
+
+// The kind whose pace is the army's: the plan's troop for the ticked army.
+TEST(SlowestTroop, IsTheKindThatSetsTheArmysPace) {
+    const struct {
+        const char *name;
+        std::vector<int> ticked;
+        UpgradeLevels levels;
+        int expected;
+    } cases[] = {
+        {"none ticked", {}, Levels(0, 0, 0), -1},
+        {"base paces", {kSchildtraeger, kRitter}, Levels(0, 0, 0), kSchildtraeger},
+        {"reduced below another", {kPikeniere, kRitter}, Levels(0, 20, 0), kRitter},
+        {"equal paces: the upper row", {3, kSchildtraeger}, Levels(0, 0, 0), kSchildtraeger},
+        {"missionary", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, Levels(3, 7, 2), 13},
+        {"negative pace alone", {kPikeniere}, Levels(0, -21, 0), kPikeniere},
+    };
+    for (const auto &c : cases) {
+        TickedTroops ticked{};
+        for (int row : c.ticked) ticked[row] = true;
+        EXPECT_EQ(SlowestTroop(ticked, c.levels), c.expected) << c.name;
     }
 }
 

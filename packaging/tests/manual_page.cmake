@@ -13,7 +13,8 @@ string(REGEX REPLACE "[ \n]+" " " text "${text}")
 foreach(told
         "Abmarsch in 1 Minute" "Jetzt abmarschieren" "critical" "tray icon"
         "14:06:09 Abmarsch 10:10 → 20:20" "512|390" "Shift+Insert"
-        "qor.ini.<date>-<time>.bak" "screen reader")
+        "qor.ini.<date>-<time>.bak" "screen reader" "Angriffsplan" "Alle Burgen"
+        "qor-plan.ini" "[coord]x|y[/coord]")
     string(FIND "${text}" "${told}" at)
     if(at LESS 0)
         message(FATAL_ERROR "the manual page does not tell \"${told}\":\n${text}")

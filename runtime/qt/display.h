@@ -4,6 +4,9 @@
 // says when the display named cannot be reached.
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
 #include <string>
 
 namespace qor {
@@ -38,6 +41,37 @@ class DisplayStartWatch {
     ~DisplayStartWatch();
     DisplayStartWatch(const DisplayStartWatch &) = delete;
     DisplayStartWatch &operator=(const DisplayStartWatch &) = delete;
+};
+
+// Whether a message of the GUI platform tells that its connection to the
+// display broke (the X server, the Wayland compositor or the remote session
+// went away); the platform ends the process right after it.
+bool TellsOfALostDisplay(const QString &text);
+
+// The lines the program writes to the standard error when the display went
+// away and it saved its lists to fileName: that they were saved, or the
+// failures of the save (which say what became of the lists), then the notices
+// the save gave. Each line starts with "qor: " and ends with a line break.
+std::string DisplayLostMessage(const QString &fileName, const QStringList &failures,
+                               const QStringList &notices);
+
+// The lines when the display went away after the window had saved at its
+// close: the box that was on the screen tells how that went (empty for none).
+std::string DisplayLostAfterCloseMessage(const QString &boxOnScreen);
+
+// Lives while the window does. When the GUI platform tells that the display
+// connection broke, the watch runs save (the window's own end handling) at
+// once, on the GUI thread, before the platform can end the process. No box
+// can be shown then: boxes are skipped and their texts go to the message.
+// Then it writes DisplayLostMessage for fileName to the standard error (or,
+// when the window had saved already, DisplayLostAfterCloseMessage) and ends
+// the process with status 1. The platform's own line is not shown.
+class DisplayLossWatch {
+  public:
+    DisplayLossWatch(std::function<void()> save, QString fileName);
+    ~DisplayLossWatch();
+    DisplayLossWatch(const DisplayLossWatch &) = delete;
+    DisplayLossWatch &operator=(const DisplayLossWatch &) = delete;
 };
 
 }  // namespace qor

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace qor {
 
@@ -61,8 +62,15 @@ QString FitRuns(const QString &text, const QFontMetrics &metrics, int width) {
     return fitted + run;
 }
 
+BoxSink boxSink = nullptr;
+QString boxOnScreen;
+
 void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
              const QString &text) {
+    if (boxSink != nullptr) {
+        boxSink(icon == QMessageBox::Critical ? BoxKind::Failure : BoxKind::Notice, text);
+        return;
+    }
     CentredBox box(parent);
     box.setObjectName(objectName);
     box.setWindowTitle(ApplicationTitle());
@@ -76,7 +84,9 @@ void ShowBox(QWidget *parent, const QString &objectName, QMessageBox::Icon icon,
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);
+    const QString outer = std::exchange(boxOnScreen, text);
     box.exec();
+    boxOnScreen = outer;
 }
 
 }  // namespace
@@ -129,6 +139,18 @@ QString BoxText(const QString &text) {
 QString FailureDisplayText(const QString &message) {
     if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
     return message;
+}
+
+bool BoxesShown() {
+    return boxSink == nullptr;
+}
+
+void SendBoxesTo(BoxSink sink) {
+    boxSink = sink;
+}
+
+QString BoxOnScreen() {
+    return boxOnScreen;
 }
 
 void ShowNotice(QWidget *parent, const QString &text) {

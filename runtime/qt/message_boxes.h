@@ -27,6 +27,19 @@ QString BoxText(const QString &text);
 // Modal box captioned with the application title, no icon, one "OK" button.
 void ShowNotice(QWidget *parent, const QString &text);
 
+// Where the boxes' texts go while no box can be shown (the display is gone):
+// a box is then not shown, and the sink gets its kind and full text instead.
+// nullptr (the default) shows boxes again.
+enum class BoxKind { Notice, Failure };
+using BoxSink = void (*)(BoxKind kind, const QString &text);
+void SendBoxesTo(BoxSink sink);
+
+// The text of the box on the screen now (the innermost one), empty for none.
+QString BoxOnScreen();
+
+// Whether boxes are shown (no sink takes their texts): somebody can answer.
+bool BoxesShown();
+
 // A warning box (named objectName) with text and one button per text of
 // buttons (mnemonics with "&"), in that order, each named "choice<index>";
 // Enter takes the button defaultIndex, Escape the button escapeIndex.

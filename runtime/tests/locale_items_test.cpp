@@ -216,13 +216,15 @@ TEST(LocaleSettingsFromWindowsItems, NothingSuppliedKeepsTheDefaults) {
 }
 
 TEST(LocaleSettingsFromWindowsItems, GermanAndUsItems) {
-    EXPECT_EQ(LocaleSettingsFromWindowsItems({",", ".", ":", "dd.MM.yyyy", "1", "1", "0", "", ""}),
-              GermanSettings());
+    EXPECT_EQ(
+        LocaleSettingsFromWindowsItems({",", ".", ":", "dd.MM.yyyy", "1", "1", "0", "", "", ""}),
+        GermanSettings());
     LocaleSettings us = UsSettings();
     us.shortDatePicture = "m/d/yyyy";
     us.hourLeadingZero = false;
     EXPECT_EQ(
-        LocaleSettingsFromWindowsItems({".", "/", ":", "M/d/yyyy", "0", "0", "0", "AM", "PM"}), us);
+        LocaleSettingsFromWindowsItems({".", "/", ":", "M/d/yyyy", "0", "0", "0", "AM", "PM", ""}),
+        us);
 }
 
 TEST(LocaleSettingsFromWindowsItems, ShortDatePictures) {
@@ -314,9 +316,12 @@ TEST(LocaleSettingsFromWindowsItems, SeparatorsFlagsAndDesignators) {
         WindowsLocaleItems items;
         items.decimal = c.text;
         items.timeSeparator = c.text;
+        items.listSeparator = c.text;
         const LocaleSettings s = LocaleSettingsFromWindowsItems(items);
         EXPECT_EQ(s.decimalSeparator, c.separator ? c.separator : ".") << c.text;
         EXPECT_EQ(s.timeSeparator, c.separator ? c.separator : ":") << c.text;
+        // A list separator the fields cannot hold is derived (ListSeparator).
+        EXPECT_EQ(s.listSeparator, c.separator ? c.separator : "") << c.text;
     }
 
     const struct {

@@ -35,5 +35,17 @@ TEST(SaveGuard, AnEndWaitsForTheRunningSaveAndNoLonger) {
     EXPECT_EQ(ends, (std::vector<int>{15, 1}));
 }
 
+// Each guard counts as a save begun, also one inside another; the count stays.
+TEST(SaveGuard, CountsTheSavesBegun) {
+    const int before = SavesBegun();
+    {
+        const SaveGuard outer;
+        EXPECT_EQ(SavesBegun(), before + 1);
+        const SaveGuard inner;
+        EXPECT_EQ(SavesBegun(), before + 2);
+    }
+    EXPECT_EQ(SavesBegun(), before + 2);
+}
+
 }  // namespace
 }  // namespace qor

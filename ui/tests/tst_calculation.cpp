@@ -1,15 +1,19 @@
 // The calculation page of the main window: the troops' pace, both timing
 // groups, notices and failures, the recent targets that calculations record,
-// and a change of locale.
+// a change of locale, and what the window is given to calculate with.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <stdexcept>
+#include <utility>
 
 #include "runtime/datetime.h"
 #include "runtime/process_locale.h"
@@ -171,6 +175,65 @@ class TestCalculation : public qor::test::WindowTest {
         QCOMPARE(report[7], "Ankunft: " + arrival);
         QCOMPARE(Text(resultIsDeparture ? "Edit8" : "Edit10"),
                  resultIsDeparture ? departure : arrival);
+    }
+
+    // The option typed into is the one calculated: typing into a time field
+    // chooses its option, and Enter in a field calculates that field's option,
+    // whichever option of the group was checked before.
+    void theOptionTypedIntoIsCalculated_data() {
+        QTest::addColumn<QString>("checkedBefore");  // empty: none
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("typed");     // else written by setText, as the program would
+        QTest::addColumn<QString>("press");  // a button, or empty: Enter in the field
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("resultField");
+        QTest::addColumn<QString>("result");
+        // clang-format off
+        QTest::newRow("typed into in, um checked, Enter")       << "RadioButton1" << "Edit7"  << "01:30:00"            << true  << ""        << "RadioButton2" << "Edit8"  << "15.12.2021 08:45:00";
+        QTest::newRow("typed into um, in checked, Berechnen")   << "RadioButton2" << "Edit6"  << "15.12.2021 10:00:00" << true  << "Button2" << "RadioButton1" << "Edit8"  << "15.12.2021 09:15:00";
+        QTest::newRow("typed into um, none checked, Berechnen") << ""             << "Edit6"  << "15.12.2021 10:00:00" << true  << "Button2" << "RadioButton1" << "Edit8"  << "15.12.2021 09:15:00";
+        QTest::newRow("typed into um, jetzt checked, Enter")    << "RadioButton3" << "Edit9"  << "15.12.2021 10:00:00" << true  << ""        << "RadioButton4" << "Edit10" << "15.12.2021 10:45:00";
+        QTest::newRow("typed into in, um checked, Berechnen")   << "RadioButton4" << "Edit11" << "01:00:00"            << true  << "Button3" << "RadioButton5" << "Edit10" << "15.12.2021 09:45:00";
+        QTest::newRow("Enter in in, um checked")                << "RadioButton1" << "Edit7"  << "01:30:00"            << false << ""        << "RadioButton2" << "Edit8"  << "15.12.2021 08:45:00";
+        QTest::newRow("Enter in in, jetzt checked")             << "RadioButton3" << "Edit11" << "01:00:00"            << false << ""        << "RadioButton5" << "Edit10" << "15.12.2021 09:45:00";
+        // Written, not typed: the option checked before is calculated.
+        QTest::newRow("written into in, um checked, Berechnen") << "RadioButton1" << "Edit7"  << "01:30:00"            << false << "Button2" << "RadioButton1" << "Edit8"  << "15.12.2021 09:15:00";
+        QTest::newRow("written into um, jetzt checked")         << "RadioButton3" << "Edit9"  << "15.12.2021 10:00:00" << false << "Button3" << "RadioButton3" << "Edit10" << "15.12.2021 08:45:00";
+        // clang-format on
+    }
+    void theOptionTypedIntoIsCalculated() {
+        QFETCH(QString, checkedBefore);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(bool, typed);
+        QFETCH(QString, press);
+        QFETCH(QString, option);
+        QFETCH(QString, resultField);
+        QFETCH(QString, result);
+        Start();
+        PrepareMarch();
+        // The other group's fields hold texts that calculate, so that a wrong
+        // option would give a result too.
+        Set("Edit6", "15.12.2021 10:00:00");
+        Set("Edit9", "15.12.2021 10:00:00");
+        if (!checkedBefore.isEmpty()) Check(qPrintable(checkedBefore));
+        QLineEdit *edit = E(qPrintable(field));
+        if (typed) {
+            edit->clear();
+            QTest::keyClicks(edit, input);
+        } else {
+            Set(qPrintable(field), input);
+        }
+        QCOMPARE(edit->text(), input);
+        if (press.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            Click(qPrintable(press));
+        }
+        QVERIFY(W<QRadioButton>(option)->isChecked());
+        QCOMPARE(Text(qPrintable(resultField)), result);
+        QCOMPARE(Report().size(), 8);
     }
 
     void calculationWithoutOptionShowsNotice() {
@@ -364,6 +427,64 @@ class TestCalculation : public qor::test::WindowTest {
         Click("Button3");
         QCOMPARE(Text("Edit10"), QString::fromStdString(qor::DateTimeText(arrival, plain)));
         QVERIFY(Text("Edit10") != "15.12.2021 10:45:00");
+    }
+
+    // ---- The window's services ------------------------------------------------
+
+    // new TForm1(nullptr), Qt's everyday idiom, makes the program's own
+    // window: the process's clock and locale settings, and qor.ini in the
+    // current directory. The departure lies far ahead, so the wall clock
+    // cannot make it too late; the texts are those of the process's locale.
+    void windowWithAParentOnlyIsTheProgramsWindow() {
+        form_.reset(new TForm1(nullptr));
+        form_->show();
+        const qor::LocaleSettings process = qor::ProcessLocaleSettings();
+        const auto text = [&process](const char *germanText) {
+            return QString::fromStdString(qor::DateTimeText(qor::test::At(germanText), process));
+        };
+        // A year of two digits would be read near today's: the process's
+        // locale must write all four for the test not to depend on the date.
+        QVERIFY2(qor::ReadDateTime(text("28.12.9998 10:00:00").toStdString(), process, 2000) ==
+                     qor::test::At("28.12.9998 10:00:00"),
+                 "the process's locale writes years of fewer than four digits");
+        PrepareMarch();
+        Check("RadioButton4");
+        Set("Edit9", text("28.12.9998 10:00:00"));
+        Click("Button3");
+        QCOMPARE(Text("Edit10"), text("28.12.9998 10:45:00"));
+        QCOMPARE(Report().mid(6), (QStringList{"Abmarsch: " + text("28.12.9998 10:00:00"),
+                                               "Ankunft: " + text("28.12.9998 10:45:00")}));
+        QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n01=13:14\r\n"));
+    }
+
+    // A window without a clock or a locale source is a fault of the code that
+    // makes it: refused at once with a plain message, before it reads or
+    // shows anything.
+    void emptyServicesAreRefusedAtOnce_data() {
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no clock")
+            << false << "TForm1: Services::clock is empty; the window needs one to work";
+        QTest::newRow("no locale source")
+            << true << "TForm1: Services::localeSource is empty; the window needs one to work";
+    }
+    void emptyServicesAreRefusedAtOnce() {
+        QFETCH(bool, clock);
+        QFETCH(QString, message);
+        TForm1::Services services = Services();
+        if (clock) {
+            services.localeSource = nullptr;
+        } else {
+            services.clock = qor::GameClock(nullptr, 0, nullptr);
+        }
+        QString refused;
+        try {
+            TForm1 form(std::move(services));
+        } catch (const std::invalid_argument &error) {
+            refused = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(refused, message);
+        QVERIFY(!QFile::exists(qor::test::kSettingsFile));  // nothing read, nothing written
     }
 };
 

@@ -97,7 +97,7 @@ class TestDesktopNotification : public QObject {
         const qor::LocaleSettings locale = qor::LocaleSettingsOf("de_DE.UTF-8");
         const qor::DateTime departure = 50'000.5;  // far from today: the clock is set
         qor::DateTime now = departure - 2.0 / 1440;
-        ReminderTray tray(&window, locale, [&now] { return now; });
+        ReminderTray tray(&window, locale, qor::GameClock::OfLocalTimes([&now] { return now; }));
         QSignalSpy attention(&tray, &ReminderTray::attentionAsked);
         tray.Add("10:10", "20:20", departure);
 
@@ -115,6 +115,56 @@ class TestDesktopNotification : public QObject {
         QCOMPARE(Urgency(service_.received[1]), 2);
         QCOMPARE(service_.received[1].timeout, 0);
         QCOMPARE(attention.count(), 1);
+    }
+
+    // The plan's notices come with the sound theme's alarm while its sound is
+    // on; a single calculation's do not. A plan given anew replaces its own
+    // reminders only.
+    void planNoticesComeWithASoundWhileItIsOn() {
+        QWidget window;
+        const qor::LocaleSettings locale = qor::LocaleSettingsOf("de_DE.UTF-8");
+        const qor::DateTime departure = 50'000.5;
+        const qor::DateTime second = 1.0 / 86400;
+        qor::DateTime now = departure - 2.0 / 1440;
+        ReminderTray tray(&window, locale, qor::GameClock::OfLocalTimes([&now] { return now; }));
+        // A plan's reminder in the clock's zone without changes.
+        const auto planned = [](const char *start, qor::DateTime at) {
+            return qor::DepartureReminder{start, "20:20", at,
+                                          qor::Instant{*qor::TimeLineMilliseconds(at)}};
+        };
+        QSignalSpy planDeparture(&tray, &ReminderTray::planDeparture);
+        tray.Add("1:1", "2:2", departure);
+        tray.SetPlanReminders({planned("10:10", departure), planned("30:30", departure + second)});
+        tray.SetPlanReminders(
+            {planned("10:10", departure),
+             {"1:1", "2:2", departure, qor::Instant{*qor::TimeLineMilliseconds(departure)}}});
+        QCOMPARE(tray.Pending().size(), 2u);
+
+        now = departure + second;
+        tray.Check();
+        QTRY_COMPARE(service_.received.size(), 2);
+        const auto sound = [this](const QString &start) {
+            for (const Received &notice : service_.received) {
+                if (notice.body.contains("Start: " + start + ",")) {
+                    return notice.hints.value("sound-name", "<none>").toString();
+                }
+            }
+            return QStringLiteral("<no notice>");
+        };
+        QCOMPARE(sound("10:10"), "alarm-clock-elapsed");
+        QCOMPARE(sound("1:1"), "<none>");
+        QCOMPARE(sound("30:30"), "<no notice>");
+        QCOMPARE(planDeparture.count(), 1);
+        QVERIFY(planDeparture[0][0].toString().startsWith("Jetzt abmarschieren\nStart: 10:10"));
+
+        service_.received.clear();
+        tray.SetPlanSound(false);
+        tray.SetPlanReminders({planned("40:40", now + second)});
+        now += second;
+        tray.Check();
+        QTRY_COMPARE(service_.received.size(), 1);
+        QCOMPARE(sound("40:40"), "<none>");
+        QCOMPARE(planDeparture.count(), 2);
     }
 };
 

@@ -1,7 +1,7 @@
 // The main window as it looks and as keyboard and screen-reader users meet it:
 // the controls at the start, the icon, long entries, tab stops, a calculation
-// by keyboard alone, accessible names, legible disabled text and the choosers'
-// scroll bars.
+// by keyboard alone, accessible names, legible disabled text, the choosers'
+// scroll bars, and the helpers the window is made of.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -27,10 +27,20 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "runtime/tests/test_platform.h"
 #include "ui/Unit1.h"
+#include "ui/access_aids.h"
+#include "ui/coordinate_paste.h"
+#include "ui/cp1252_validator.h"
+#include "ui/entry_list_model.h"
+#include "ui/legible_look.h"
+#include "ui/reminder_tray.h"
+#include "ui/reversed_rows.h"
+#include "ui/start_of_entry_delegate.h"
 #include "ui/tests/window_test.h"
+#include "ui/user_choice.h"
 
 namespace {
 
@@ -42,6 +52,20 @@ using qor::test::kTwoCastlesThreeTargets;
 const QString kOption = kNotice + QStringLiteral("Bitte gewünschte Option wählen!");
 const QString kTooLate =
     kNotice + QStringLiteral("Die Truppen können nicht mehr rechtzeitig ankommen!");
+
+// The classes of the objects under root that findChildren finds as T.
+template <class T>
+QStringList ClassesOf(const QObject &root) {
+    QStringList classes;
+    for (const T *object : root.findChildren<T *>()) {
+        classes << QString::fromLatin1(object->metaObject()->className());
+    }
+    return classes;
+}
+
+QStringList Repeated(int times, const char *text) {
+    return QStringList(times, QString::fromLatin1(text));
+}
 
 }  // namespace
 
@@ -624,6 +648,32 @@ class TestLayout : public qor::test::WindowTest {
             QCOMPARE(chooser->view()->verticalScrollBar()->isVisible(), scrollBar);
             chooser->hidePopup();
         }
+    }
+
+    // ---- The helpers the window is made of ----------------------------------
+
+    // Each helper is found by its own class, not as any object of its Qt base
+    // class: the chooser's newest-first rows are not the lists' model.
+    void helpersAreFoundByTheirOwnClass() {
+        Start();
+        QCOMPARE(form_->findChild<ReversedRows *>(), Combo("ComboBox2")->model());
+        const QList<EntryListModel *> lists = form_->findChildren<EntryListModel *>();
+        QCOMPARE(
+            (QList<QAbstractItemModel *>(lists.begin(), lists.end())),
+            (QList<QAbstractItemModel *>{List("ListBox1")->model(), List("ListBox2")->model()}));
+        const QList<std::pair<QStringList, QStringList>> found = {
+            {ClassesOf<EntryListModel>(*form_), Repeated(2, "EntryListModel")},
+            {ClassesOf<ReversedRows>(*form_), Repeated(1, "ReversedRows")},
+            {ClassesOf<Cp1252Validator>(*form_), Repeated(19, "Cp1252Validator")},
+            {ClassesOf<StartOfEntryDelegate>(*form_), Repeated(4, "StartOfEntryDelegate")},
+            {ClassesOf<qor::OptionGroupTabStop>(*form_), Repeated(2, "qor::OptionGroupTabStop")},
+            {ClassesOf<qor::SpokenChooser>(*form_), Repeated(2, "qor::SpokenChooser")},
+            {ClassesOf<qor::LegibleLook>(*form_), Repeated(1, "qor::LegibleLook")},
+            {ClassesOf<ReminderTray>(*form_), Repeated(1, "ReminderTray")},
+            {ClassesOf<UserChoice>(*form_), Repeated(1, "UserChoice")},
+            {ClassesOf<CoordinatePaste>(*form_), Repeated(1, "CoordinatePaste")},
+        };
+        for (const auto &[classes, expected] : found) QCOMPARE(classes, expected);
     }
 };
 

@@ -64,6 +64,37 @@ QPalette DarkFusion() {
     return p;
 }
 
+// A palette as a desktop's colour scheme file gives it: the colours of each
+// group in the order of QPalette's roles.
+QPalette FromScheme(const char *active, const char *disabled) {
+    QPalette p;
+    const auto fill = [&p](QPalette::ColorGroup group, const char *colours) {
+        const QStringList names = QString::fromLatin1(colours).split(", ");
+        for (int role = 0; role < names.size() && role < QPalette::NColorRoles; ++role) {
+            if (role == QPalette::NoRole) continue;
+            p.setColor(group, QPalette::ColorRole(role), QColor::fromString(names[role]));
+        }
+    };
+    fill(QPalette::Active, active);
+    fill(QPalette::Inactive, active);
+    fill(QPalette::Disabled, disabled);
+    return p;
+}
+
+// qt6ct's "darker" colour scheme: white text on near-black, grey fields.
+QPalette Darker() {
+    return FromScheme(
+        "#ffffffff, #ff424245, #ff979797, #ff5e5c5b, #ff302f2e, #ff4a4947, #ffffffff, #ffffffff, "
+        "#ffffffff, #ff3d3d3d, #ff222020, #ffe7e4e0, #ff12608a, #fff9f9f9, #ff0986d3, #ffa70b06, "
+        "#ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff",
+        "#ff808080, #ff424245, #ff979797, #ff5e5c5b, #ff302f2e, #ff4a4947, #ff808080, #ffffffff, "
+        "#ff808080, #ff3d3d3d, #ff222020, #ffe7e4e0, #ff12608a, #ff808080, #ff0986d3, #ffa70b06, "
+        "#ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff");
+}
+
+// The palettes tried: the default (light) one and two dark ones.
+const char *const kPalettes[] = {"default", "dark", "darker"};
+
 // The colour most pixels of the image have.
 QRgb Ground(const QImage &image) {
     QHash<QRgb, int> counts;
@@ -110,7 +141,9 @@ class TestLegibility : public qor::test::WindowTest {
 
     // Each test sets its palette before it opens the window.
     void UsePalette(const QString &name) {
-        QApplication::setPalette(name == "dark" ? DarkFusion() : original_);
+        QApplication::setPalette(name == "dark"     ? DarkFusion()
+                                 : name == "darker" ? Darker()
+                                                    : original_);
     }
 
     // The window with a result, a selected castle and texts in every field.
@@ -189,10 +222,10 @@ class TestLegibility : public qor::test::WindowTest {
     void texts_data() {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<int>("page");
-        QTest::newRow("default, calculation") << "default" << 0;
-        QTest::newRow("default, castles") << "default" << 1;
-        QTest::newRow("dark, calculation") << "dark" << 0;
-        QTest::newRow("dark, castles") << "dark" << 1;
+        for (const char *palette : kPalettes) {
+            QTest::addRow("%s, calculation", palette) << palette << 0;
+            QTest::addRow("%s, castles", palette) << palette << 1;
+        }
     }
     void texts() {
         QFETCH(QString, palette);
@@ -200,6 +233,10 @@ class TestLegibility : public qor::test::WindowTest {
         UsePalette(palette);
         StartFilled();
         ShowPageNumber(page);
+        // QOR_SCREENSHOTS=folder: the window as measured, one picture for each row.
+        if (const QString folder = qEnvironmentVariable("QOR_SCREENSHOTS"); !folder.isEmpty()) {
+            form_->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, palette).arg(page));
+        }
         QList<Place> places = TextPlaces(Page(page));
         auto *tabs = W<QTabWidget>("PageControl1")->findChild<QTabBar *>();
         for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -224,8 +261,7 @@ class TestLegibility : public qor::test::WindowTest {
     // row of the middle third.
     void groupFrames_data() {
         QTest::addColumn<QString>("palette");
-        QTest::newRow("default") << "default";
-        QTest::newRow("dark") << "dark";
+        for (const char *palette : kPalettes) QTest::newRow(palette) << palette;
     }
     void groupFrames() {
         QFETCH(QString, palette);
@@ -319,15 +355,157 @@ class TestLegibility : public qor::test::WindowTest {
                     faint << QStringLiteral("%1 (%2 px)").arg(widget->objectName()).arg(strong);
                 }
             }
+            // The tab bar: its current tab.
+            auto *bar = static_cast<QTabBar *>(tabs);
+            Page(page)->findChild<QLineEdit *>()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QRect tab = bar->tabRect(bar->currentIndex());
+            const QImage before = bar->grab(tab).toImage();
+            bar->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage after = bar->grab(tab).toImage();
+            int strong = 0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (qor::ContrastRatio(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) >=
+                        3.0)
+                        ++strong;
+                }
+            }
+            if (strong < 2 * tab.height())
+                faint << QStringLiteral("tab %1 (%2 px)").arg(page).arg(strong);
         }
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
+    }
+
+    // The border of each check box, option button, field, chooser, button and
+    // list, in the drawn window: at the middle of its left and right edges,
+    // the border line against the pixel just outside it and the pixel just
+    // inside it, the weaker of the two.
+    void controlBorders_data() { groupFrames_data(); }
+    void controlBorders() {
+        QFETCH(QString, palette);
+        UsePalette(palette);
+        StartFilled();
+        W<QTabWidget>("PageControl1")->tabBar()->setFocus();  // no control shows its focus
+        QStringList faint;
+        int measured = 0;
+        for (int page : {0, 1}) {
+            ShowPageNumber(page);
+            const QImage window = form_->grab().toImage();
+            for (QWidget *widget : Page(page)->findChildren<QWidget *>()) {
+                if (!widget->isVisible() || widget->window() != form_.get()) continue;
+                if (widget->parentWidget() != nullptr &&
+                    qobject_cast<QComboBox *>(widget->parentWidget()) != nullptr)
+                    continue;
+                QRect border;
+                if (qobject_cast<QCheckBox *>(widget) != nullptr ||
+                    qobject_cast<QRadioButton *>(widget) != nullptr) {
+                    QStyleOptionButton option;
+                    option.initFrom(widget);
+                    border =
+                        widget->style()->subElementRect(qobject_cast<QCheckBox *>(widget) != nullptr
+                                                            ? QStyle::SE_CheckBoxIndicator
+                                                            : QStyle::SE_RadioButtonIndicator,
+                                                        &option, widget);
+                } else if (qobject_cast<QLineEdit *>(widget) != nullptr ||
+                           qobject_cast<QComboBox *>(widget) != nullptr ||
+                           qobject_cast<QPushButton *>(widget) != nullptr ||
+                           qobject_cast<QListView *>(widget) != nullptr ||
+                           qobject_cast<QPlainTextEdit *>(widget) != nullptr) {
+                    border = widget->rect();
+                } else {
+                    continue;
+                }
+                border.translate(widget->mapTo(form_.get(), QPoint(0, 0)));
+                // Rows about the middle: a broken border has a dash among them.
+                const int middle = border.center().y();
+                const struct {
+                    const char *name;
+                    int outermost;
+                    int outward;
+                } edges[] = {{"left", border.left(), -1}, {"right", border.right(), +1}};
+                for (const auto &edge : edges) {
+                    double best = 0;
+                    for (int y = middle - 2; y <= middle + 1; ++y)
+                        for (int step = 0; step < 3; ++step) {
+                            const int x = edge.outermost - step * edge.outward;
+                            const QColor line(window.pixel(x, y));
+                            best = std::max(
+                                best,
+                                std::min(qor::ContrastRatio(
+                                             line, QColor(window.pixel(x + edge.outward, y))),
+                                         qor::ContrastRatio(
+                                             line, QColor(window.pixel(x - edge.outward, y)))));
+                        }
+                    ++measured;
+                    if (best < 3.0) {
+                        faint << QStringLiteral("%1 %2 %3")
+                                     .arg(widget->objectName(), edge.name)
+                                     .arg(best, 0, 'f', 2);
+                    }
+                }
+            }
+        }
+        QVERIFY(measured > 2 * 50);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(", ")));
+    }
+
+    // A disabled button and a field that only shows a text differ from an
+    // enabled button and an editable field by more than colour: their border
+    // is broken. Measured on the top edge: the share of its pixels that stand
+    // 3:1 against the pixel above.
+    void disabledAndShownOnlyDifferByMoreThanColour_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("usual");
+        QTest::addColumn<QString>("other");
+        for (const char *palette : kPalettes) {
+            QTest::addRow("%s, disabled button", palette) << palette << "Button1"
+                                                          << "Button5";
+            for (const char *field : {"Edit8", "Edit10", "Edit5"}) {
+                QTest::addRow("%s, %s", palette, field) << palette << "Edit6" << field;
+            }
+        }
+    }
+    void disabledAndShownOnlyDifferByMoreThanColour() {
+        QFETCH(QString, palette);
+        QFETCH(QString, usual);
+        QFETCH(QString, other);
+        UsePalette(palette);
+        Start(kIni);  // "ändern" disabled, as at the start
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        W<QTabWidget>("PageControl1")->tabBar()->setFocus();
+        QVERIFY(W<QWidget>(usual)->isEnabled());
+        if (other == "Button5") QVERIFY(!W<QWidget>(other)->isEnabled());
+        const auto solidShare = [this](QWidget *widget) {
+            ShowPage(widget);
+            const QImage window = form_->grab().toImage();
+            const QRect rect(widget->mapTo(form_.get(), QPoint(0, 0)), widget->size());
+            double share = 0;
+            for (int row = rect.top(); row < rect.top() + 3; ++row) {
+                int strong = 0;
+                int all = 0;
+                for (int x = rect.left() + rect.width() / 10; x < rect.right() - rect.width() / 10;
+                     ++x, ++all) {
+                    if (qor::ContrastRatio(QColor(window.pixel(x, row)),
+                                           QColor(window.pixel(x, rect.top() - 1))) >= 3.0)
+                        ++strong;
+                }
+                share = std::max(share, double(strong) / all);
+            }
+            return share;
+        };
+        const double usualShare = solidShare(W<QWidget>(usual));
+        const double otherShare = solidShare(W<QWidget>(other));
+        QVERIFY2(usualShare >= 0.9, qPrintable(QString::number(usualShare)));
+        QVERIFY2(otherShare <= 0.7, qPrintable(QString::number(otherShare)));
     }
 
     // The fields that only show a text look as a disabled field does.
     void shownOnlyFieldsLookDisabled_data() {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<QString>("field");
-        for (const char *palette : {"default", "dark"}) {
+        for (const char *palette : kPalettes) {
             for (const char *field : {"Edit8", "Edit10", "Edit5", "Edit12", "Edit13"}) {
                 QTest::addRow("%s, %s", palette, field) << palette << field;
             }

@@ -98,6 +98,7 @@ class TestPaste : public qor::test::WindowTest {
         QTest::newRow("village with its continent")    << "Edit3"  << "Edit3"  << "Edit4"  << ctrlV       << "Dorf (512|390) K45";
         QTest::newRow("chat line, into y")             << "Edit2"  << "Edit1"  << "Edit2"  << ctrlV       << "Angriff auf 512 | 390 um 20:00";
         QTest::newRow("text around the pair")          << "Edit14" << "Edit14" << "Edit15" << shiftInsert << "Burg (512|390)";
+        QTest::newRow("a word with umlauts before")    << "Edit4"  << "Edit3"  << "Edit4"  << ctrlV       << "Größe 512|390";
         // clang-format on
     }
     void pastedCoordinatePairFillsBothFields() {
@@ -130,6 +131,11 @@ class TestPaste : public qor::test::WindowTest {
         QTest::newRow("two pairs in a text") << "Dorf (512|390) und Burg (513|391)";
         QTest::newRow("times inside words") << "um 12:30 oder 13:40";
         QTest::newRow("a pair glued to a word") << "Dorf K512|390";
+        QTest::newRow("three numbers, a blank after a bar") << "1|2| 3";
+        QTest::newRow("three numbers, a blank before a bar") << "1 |2|3";
+        QTest::newRow("glued to an umlaut after") << "5|9Ä";
+        QTest::newRow("glued to an umlaut before") << "Ä5|9";
+        QTest::newRow("glued to a word with an umlaut") << "Kä45|3";
     }
     void ordinaryPasteIsUnchanged() {
         QFETCH(QString, clipboard);

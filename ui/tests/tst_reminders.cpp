@@ -2,6 +2,8 @@
 // the tray's menu, the notices by the clock, and closing the window.
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -10,6 +12,7 @@
 #include "calc/reminders.h"
 #include "runtime/datetime.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/tests/locale_test_support.h"
 #include "ui/Unit1.h"
 #include "ui/reminder_tray.h"
 #include "ui/tests/window_test.h"
@@ -18,6 +21,12 @@ using qor::test::German;
 
 class TestReminders : public qor::test::WindowTest {
     Q_OBJECT
+
+    QStringList TrayEntries() {
+        QStringList entries;
+        for (const QAction *action : Reminders()->TrayMenu()->actions()) entries << action->text();
+        return entries;
+    }
 
   private slots:
     // ---- Departure reminders ------------------------------------------------
@@ -29,14 +38,18 @@ class TestReminders : public qor::test::WindowTest {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("kept");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList none;
+        const QStringList tooLate = {qor::test::kNotice +
+                                     "Die Truppen können nicht mehr rechtzeitig ankommen!"};
         // clang-format off
-        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2021 10:00:00" << "Button2" << true;
-        QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true;
-        QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false;
-        QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false;
-        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2021 10:00:00" << "Button3" << true;
-        QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false;
-        QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true;
+        QTest::newRow("arrival um")           << "RadioButton1" << "Edit6"  << "15.12.2021 10:00:00" << "Button2" << true  << none;
+        QTest::newRow("arrival in")           << "RadioButton2" << "Edit7"  << "01:30:00"            << "Button2" << true  << none;
+        QTest::newRow("arrival in, too late") << "RadioButton2" << "Edit7"  << "00:30:00"            << "Button2" << false << tooLate;
+        QTest::newRow("departure now")        << "RadioButton3" << ""       << ""                    << "Button3" << false << none;
+        QTest::newRow("departure um")         << "RadioButton4" << "Edit9"  << "15.12.2021 10:00:00" << "Button3" << true  << none;
+        QTest::newRow("departure um, past")   << "RadioButton4" << "Edit9"  << "15.12.2020 10:00:00" << "Button3" << false << none;
+        QTest::newRow("departure in")         << "RadioButton5" << "Edit11" << "01:00:00"            << "Button3" << true  << none;
         // clang-format on
     }
     void calculationsKeepReminders() {
@@ -45,12 +58,13 @@ class TestReminders : public qor::test::WindowTest {
         QFETCH(QString, input);
         QFETCH(QString, button);
         QFETCH(bool, kept);
+        QFETCH(QStringList, boxes);
         Start();
         PrepareMarch();
         Check(qPrintable(radio));
         if (!field.isEmpty()) Set(qPrintable(field), input);
         Click(qPrintable(button));
-        answerer_->Take();  // the too-late notice
+        QCOMPARE(answerer_->Take(), boxes);
         const std::vector<qor::Reminder> pending = Reminders()->Pending();
         QCOMPARE(pending.size(), kept ? 1u : 0u);
         if (!kept) return;
@@ -98,6 +112,69 @@ class TestReminders : public qor::test::WindowTest {
         QCOMPARE(MenuEntries(), QStringList());
     }
 
+    // The tray icon's menu shows the window, then the reminders' entries.
+    void trayMenuShowsTheWindow() {
+        Start();
+        QCOMPARE(TrayEntries(), QStringList{"Fenster zeigen"});
+        PrepareMarch();
+        ArriveAtTen();
+        QCOMPARE(TrayEntries(),
+                 (QStringList{"Fenster zeigen", "", "09:15:00 Abmarsch 10:10 → 13:14", "",
+                              "Alle Erinnerungen entfernen"}));
+        form_->showMinimized();
+        QTRY_VERIFY(form_->isMinimized());
+        Reminders()->TrayMenu()->findChild<QAction *>("ShowWindow")->trigger();
+        QTRY_VERIFY(!form_->isMinimized());
+        QVERIFY(form_->isVisible());
+    }
+
+    // Alt+E in the window, and its context menu, open the reminders' menu at
+    // the focus; an entry there removes its reminder.
+    void remindersFromTheWindow_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Alt+E") << true;
+        QTest::newRow("context menu") << false;
+    }
+    void remindersFromTheWindow() {
+        QFETCH(bool, byKey);
+        Start();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QAction *open = form_->findChild<QAction *>("ShowReminders");
+        QVERIFY(form_->actions().contains(open));
+        QCOMPARE(form_->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const auto openMenu = [&] {
+            E("Edit1")->setFocus();
+            if (byKey) {
+                QTest::keyClick(E("Edit1"), Qt::Key_E, Qt::AltModifier);
+            } else {
+                open->trigger();
+            }
+        };
+        openMenu();
+        auto *none = form_->findChild<QMenu *>("NoReminders");
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QCOMPARE(QApplication::activePopupWidget()->actions().first()->text(),
+                 "Keine Erinnerungen");
+        QApplication::activePopupWidget()->close();
+        QVERIFY(none == nullptr || !none->isVisible());
+        PrepareMarch();
+        ArriveAtTen();
+        openMenu();
+        QTRY_VERIFY(QApplication::activePopupWidget() == Reminders()->Menu());
+        QMenu *menu = Reminders()->Menu();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QCOMPARE(menu->activeAction()->text(), "09:15:00 Abmarsch 10:10 → 13:14");
+        // Down, Right, Down, Enter: the entry's own menu, "Erinnerung entfernen".
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu *entry = menu->actions().first()->menu();
+        QTRY_VERIFY(QApplication::activePopupWidget() == entry);
+        QTest::keyClick(entry, Qt::Key_Down);
+        QCOMPARE(entry->activeAction()->text(), "Erinnerung entfernen");
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_COMPARE(Reminders()->Pending().size(), 0u);
+    }
+
     // The notices come by the clock: a minute before and at the departure, once each.
     void remindersNotifyByTheClock() {
         Start();
@@ -143,6 +220,30 @@ class TestReminders : public qor::test::WindowTest {
         SetNow("15.12.2021 12:00:00");  // the machine slept past the departure
         QTRY_COMPARE(spy.size(), 1);
         QVERIFY(spy[0][1].toString().startsWith("Jetzt abmarschieren\n"));
+    }
+
+    // The reminders are written in the window's locale settings: a change of
+    // the system's locale reaches the menu at once and the notices after it.
+    void remindersFollowTheWindowsLocale() {
+        Start();
+        PrepareMarch();
+        SetNow("15.12.2021 09:00:00");
+        ArriveAtTen();  // departs 09:15
+        const qor::LocaleSettings us = qor::test_locales::UsSettings();
+        const qor::DateAndTime departure =
+            qor::DateAndTimeTexts(qor::test::At("15.12.2021 09:15:00"), us);
+        QCOMPARE(departure.time, "09:15:00 AM");
+        ChangeLocale(us);
+        QCOMPARE(MenuEntries(), (QStringList{"09:15:00 AM Abmarsch 10:10 → 13:14", "",
+                                             "Alle Erinnerungen entfernen"}));
+        QSignalSpy spy(Reminders(), &ReminderTray::notified);
+        SetNow("15.12.2021 09:14:00");
+        Reminders()->Check();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(
+            spy[0][1].toString(),
+            QString::fromStdString("Abmarsch in 1 Minute\nStart: 10:10, Ziel: 13:14\nAbmarsch: " +
+                                   departure.date + " " + departure.time));
     }
 
     // Closing the window drops the reminders and saves the lists as before.

@@ -109,6 +109,18 @@ class TestReversedRows : public QObject {
         QCOMPARE(changed[0][0].toModelIndex().row(), 2);
         QCOMPARE(changed[0][1].toModelIndex().row(), 2);
     }
+
+    // Each model is found by its own class among its parent's children, as
+    // the window's chooser finds its newest-first list.
+    void foundByItsOwnClass() {
+        QObject parent;
+        auto *list = new EntryListModel(&parent);
+        auto *reversed = new ReversedRows(list, &parent);
+        QCOMPARE(parent.findChild<ReversedRows *>(), reversed);
+        QCOMPARE(parent.findChildren<EntryListModel *>(), QList<EntryListModel *>{list});
+        QCOMPARE(qobject_cast<ReversedRows *>(list), nullptr);
+        QCOMPARE(qobject_cast<EntryListModel *>(reversed), nullptr);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReversedRows)

@@ -56,6 +56,7 @@ int main(int argc, char *argv[]) {
     qor::test::UseFixedPlatformAndLocale();
     qputenv("QT_QPA_PLATFORM", "windows");
     QApplication application(argc, argv);
+    PrepareApplication();
     TestSessionEnd test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,7 @@
 // The settings file as the main window meets it: the lists at the start, the
 // file written at the end, files that fail, and other windows on the same file.
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,44 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
         // The about text has no scroll bar: all eight lines must be in view.
         QCOMPARE(W<QPlainTextEdit>("Memo2")->verticalScrollBar()->maximum(), 0);
+    }
+
+    // The about text is on its page once the window is made, before the
+    // window or the page was ever shown, for a screen reader too; also after
+    // a start that could not read the file.
+    void aboutTextOnceMade_data() {
+        QTest::addColumn<QString>("settings");  // "": no file
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("no file") << QString() << QStringList();
+        QTest::newRow("two castles, three targets") << "castles" << QStringList();
+        if (!qor::test_platform::OnWindows()) {
+            QTest::newRow("a file that cannot be read")
+                << "/proc/self/mem" << QStringList{ReadInPart("E/A-Fehler 5")};
+        }
+    }
+    void aboutTextOnceMade() {
+        QFETCH(QString, settings);
+        QFETCH(QStringList, boxes);
+        if (settings == "castles") {
+            Create(kTwoCastlesThreeTargets);
+        } else {
+            if (!settings.isEmpty()) QVERIFY(QFile::link(settings, kSettingsFile));
+            Create();
+        }
+        QCOMPARE(answerer_->Take(), boxes);
+        auto *memo = W<QPlainTextEdit>("Memo2");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(!memo->isVisible());
+        QCOMPARE(Lines(memo), kAbout);
+        QAccessibleTextInterface *read =
+            QAccessible::queryAccessibleInterface(memo)->textInterface();
+        QVERIFY(read != nullptr);
+        QCOMPARE(read->text(0, read->characterCount()), kAbout.join(QLatin1Char('\n')));
+        // Shown, all eight lines are in view.
+        form_->show();
+        ShowPage(memo);
+        QCOMPARE(Lines(memo), kAbout);
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
     }
 
     // A long castle list loads in one go; the first castle is applied.
@@ -233,7 +272,7 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(file.readAll(), kTwoCastlesThreeTargets);
     }
 
-    // An unreadable file: the window opens without the about text, and says
+    // An unreadable file: the window opens with the about text, and says
     // that the file stays as it is unless the lists are changed. Unchanged,
     // nothing is written; changed, the file is not replaced when no copy of
     // it can be kept.
@@ -243,7 +282,7 @@ class TestSettingsFile : public qor::test::WindowTest {
         Start();
         QCOMPARE(answerer_->Take(), QStringList{ReadInPart("E/A-Fehler 5")});
         ShowPage(W<QPlainTextEdit>("Memo2"));
-        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
         QCOMPARE(Report(), QStringList());
         Close();
         QCOMPARE(answerer_->Take(), QStringList());
@@ -272,7 +311,7 @@ class TestSettingsFile : public qor::test::WindowTest {
         Start();
         QCOMPARE(answerer_->Take(), QStringList{ReadInPart("Dateizugriff verweigert")});
         ShowPage(W<QPlainTextEdit>("Memo2"));
-        QCOMPARE(W<QPlainTextEdit>("Memo2")->toPlainText(), "Memo2");
+        QCOMPARE(Lines(W<QPlainTextEdit>("Memo2")), kAbout);
         Close();
         QCOMPARE(answerer_->Take(), QStringList());  // unchanged lists: nothing is written
         Start();

@@ -46,14 +46,34 @@ const QByteArray kTwoCastlesThreeTargets =
     "dwacht:2:2:0\r\n\r\n[Recent]\r\n01=530:377\r\n02=100:200\r\n03=7:8\r\n";
 
 void UseFixedPlatformAndLocale() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenScreen(1280, 1024);
     qputenv("LC_ALL", "de_DE.UTF-8");
+}
+
+void UseOffscreenScreen(int width, int height) {
+    // The platform reads its screens from a file, for the life of the
+    // program. Its options are separated by colons: the file is named
+    // relative to the current directory, without a drive letter, so it lies
+    // in a folder there (removed at the end).
+    static QTemporaryDir dir(QDir::current().filePath(QStringLiteral("qor-screens-XXXXXX")));
+    const QString path =
+        QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screens.json")));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Screen",
+        "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96,
+        "dpr": 1}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
 
 QStringList Rows(const QAbstractItemModel *model) {
     QStringList rows;
     for (int row = 0; row < model->rowCount(); ++row) {
-        rows << model->data(model->index(row, 0)).toString();
+        rows << model->data(model->index(row, 0), Qt::EditRole).toString();
     }
     return rows;
 }
@@ -127,7 +147,10 @@ QString WindowTest::TemporaryFolder() const {
 }
 
 void WindowTest::init() {
-    now_ = At(kStartTime);
+    // The window's clock has no lead and shows UTC, a zone without changes,
+    // until a test gives it another: it never reads the process's zone.
+    clock_ = qor::GameClock([this] { return now_; }, 0, qor::FixedZone(0));
+    SetNow(kStartTime);
     locale_ = German();
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -167,18 +190,38 @@ void WindowTest::cleanup() {
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 
-void WindowTest::Start(std::optional<QByteArray> settings) {
+TForm1::Services WindowTest::Services() {
+    return {.clock = clock_,
+            .localeSource = [this] { return locale_; },
+            .settingsPath = qor::kSettingsFileName};
+}
+
+void WindowTest::Create(std::optional<QByteArray> settings) {
     if (settings) {
         QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(*settings), settings->size());
     }
-    form_ = std::make_unique<TForm1>([this] { return now_; }, [this] { return locale_; });
-    form_->show();
+    form_ = std::make_unique<TForm1>(Services());
+}
+
+void WindowTest::Start(std::optional<QByteArray> settings) {
+    Create(std::move(settings));
+    if (form_ != nullptr) form_->show();
 }
 
 void WindowTest::SetNow(const char *germanText) {
-    now_ = At(germanText);
+    // The computer's clock as the game's clock without its lead shows it.
+    const qor::ZonedTime local = qor::ResolveLocal(clock_.Zone(), At(germanText));
+    now_ = qor::Instant{qor::InstantOf(local).value().ms - clock_.LeadMs()};
+}
+
+void WindowTest::SetNowAt(qor::Instant computerClock) {
+    now_ = computerClock;
+}
+
+void WindowTest::SetGameClock(std::int64_t leadMs, qor::SharedZone zone) {
+    clock_.Set(leadMs, std::move(zone));
 }
 
 void WindowTest::ChangeLocale(const qor::LocaleSettings &settings) {

@@ -21,8 +21,11 @@
 #include <optional>
 
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
+#include "runtime/zone_rules.h"
 #include "ui/Unit1.h"
+#include "ui/prepare_application.h"
 
 class QAbstractItemModel;
 class QComboBox;
@@ -39,9 +42,15 @@ namespace qor::test {
 // in the current directory.
 extern const QString kSettingsFile;
 
-// The offscreen platform, and a German C library locale for what reads it
-// besides the window. Called before the application object exists.
+// The offscreen platform with one screen of 1280 x 1024 pixels, and a German
+// C library locale for what reads it besides the window. Called before the
+// application object exists.
 void UseFixedPlatformAndLocale();
+
+// The offscreen platform with one screen of width x height pixels whose
+// windows have frames (of the size the platform gives them). Called before
+// the application object exists.
+void UseOffscreenScreen(int width, int height);
 
 // The time of the window's clock at the start of each test. It lies in the
 // past on purpose: a window that read the wall clock instead would find every
@@ -54,7 +63,7 @@ inline constexpr const char *kStartTime = "15.12.2021 08:00:00";
 qor::LocaleSettings German();
 qor::DateTime At(const char *germanText);
 
-// The display texts of a model's rows.
+// The entries of a model's rows, whole (the lists show the start of a long one).
 QStringList Rows(const QAbstractItemModel *model);
 
 // The lines of a memo; none for an empty one.
@@ -109,13 +118,24 @@ class WindowTest : public QObject {
     // Closes the boxes from now on with closer.
     void UseCloser(DialogAnswerer::Closer closer);
 
-    // Sets the window's clock; it stays there until set again.
+    // Sets the window's clock to a time the game's clock shows; it stays there
+    // until set again. A time in the hour that comes twice is its first one.
     void SetNow(const char *germanText);
+    // Sets the computer's clock to a point in time.
+    void SetNowAt(qor::Instant computerClock);
+    // The game clock's lead and zone, until the next test: UTC without a lead
+    // by default. The window follows at once, as it shares the clock.
+    void SetGameClock(std::int64_t leadMs, qor::SharedZone zone);
     // Gives the window other locale settings, as a change of the system's
     // locale would; they stay until the next test.
     void ChangeLocale(const qor::LocaleSettings &settings);
 
-    // Writes the settings file (unless there is no content) and opens the window.
+    // What the window is given: the test's clock and locale settings, and
+    // the settings file in the temporary directory.
+    TForm1::Services Services();
+    // Writes the settings file (unless there is no content) and makes the
+    // window; Start shows it too.
+    void Create(std::optional<QByteArray> settings = std::nullopt);
     void Start(std::optional<QByteArray> settings = std::nullopt);
     // Closes the window as the program does (close(), which saves the lists),
     // then destroys it.
@@ -178,7 +198,8 @@ class WindowTest : public QObject {
   private:
     [[noreturn]] static void ControlMissing(const QString &name);
 
-    qor::DateTime now_ = 0;
+    qor::Instant now_;  // the computer's clock
+    qor::GameClock clock_;
     qor::LocaleSettings locale_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QTemporaryDir> temporary_;
@@ -192,6 +213,7 @@ class WindowTest : public QObject {
     int main(int argc, char *argv[]) {          \
         qor::test::UseFixedPlatformAndLocale(); \
         QApplication application(argc, argv);   \
+        PrepareApplication();                   \
         TestClass test;                         \
         return QTest::qExec(&test, argc, argv); \
     }

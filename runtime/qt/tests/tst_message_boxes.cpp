@@ -315,6 +315,123 @@ class MessageBoxesTest : public QObject {
         QCOMPARE(steps, 1);
         QVERIFY(!boxAppeared);
     }
+
+    // While no box can be shown, the boxes' kinds and whole texts go to the
+    // sink and nothing shows; afterwards boxes show again.
+    void boxesGoToTheSinkWhileNoneCanShow() {
+        static QStringList sunk;
+        sunk.clear();
+        bool boxAppeared = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                boxAppeared = true;
+                w->close();
+            }
+        });
+        watch.start(0);
+        qor::SendBoxesTo([](qor::BoxKind kind, const QString &text) {
+            sunk << (kind == qor::BoxKind::Failure ? "failure: " : "notice: ") + text;
+        });
+        const QString longNotice = QString(2 * qor::kBoxTextLimit, u'n');
+        qor::ShowNotice(nullptr, longNotice);
+        qor::ShowFailure(nullptr, QStringLiteral("Datei nicht gefunden"));
+        qor::RunGuarded(nullptr, [] { throw qor::Failure(qor::kDivisionByZero); });
+        qor::SendBoxesTo(nullptr);
+        QTest::qWait(20);
+        watch.stop();
+        QVERIFY(!boxAppeared);
+        QCOMPARE(sunk, (QStringList{"notice: " + longNotice, "failure: Datei nicht gefunden.",
+                                    "failure: Gleitkommadivision durch Null."}));
+
+        SeenBox seen;
+        AnswerNextBox(seen, Qt::Key_Return);
+        qor::ShowNotice(nullptr, QStringLiteral("wieder da"));
+        QVERIFY(seen.seen);
+        QCOMPARE(sunk.size(), 3);
+    }
+
+    // The lines when the display went away: the file the lists were saved
+    // in, or each failure after the words of the loss; then the notices.
+    void displayLostMessage_data() {
+        QTest::addColumn<QStringList>("failures");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral("qor: Die Verbindung zur Anzeige ist abgebrochen");
+        const QString saved = lost + "; die Listen wurden in „/home/a/qor.ini“ gespeichert.\n";
+        const QString kept = QStringLiteral("Eine andere Fassung liegt in „x.bak“.");
+        const QString failed =
+            QStringLiteral("Dateizugriff verweigert. Die Listen wurden nicht gespeichert");
+        // clang-format off
+        QTest::newRow("saved")             << QStringList() << QStringList()     << saved;
+        QTest::newRow("saved, a notice")   << QStringList() << QStringList{kept} << saved + "qor: " + kept + "\n";
+        QTest::newRow("failed")            << QStringList{failed} << QStringList() << lost + ". " + failed + ".\n";
+        // clang-format on
+    }
+    void displayLostMessage() {
+        QFETCH(QStringList, failures);
+        QFETCH(QStringList, notices);
+        QFETCH(QString, message);
+        QCOMPARE(QString::fromStdString(
+                     qor::DisplayLostMessage(QStringLiteral("/home/a/qor.ini"), failures, notices)),
+                 message);
+    }
+
+    // After the window's save at its close: the box on the screen tells how it went.
+    void displayLostAfterCloseMessage_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral(
+            "qor: Die Verbindung zur Anzeige ist abgebrochen, als das Fenster schon geschlossen "
+            "wurde.\n");
+        // clang-format off
+        QTest::newRow("a box")  << "Die Listen wurden nicht gespeichert." << lost + "qor: Die Listen wurden nicht gespeichert.\n";
+        QTest::newRow("no box") << QString()                              << lost;
+        // clang-format on
+    }
+    void displayLostAfterCloseMessage() {
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        QCOMPARE(QString::fromStdString(qor::DisplayLostAfterCloseMessage(box)), message);
+    }
+
+    // The text of the box on the screen, the innermost of two; none after.
+    void boxOnScreen() {
+        QStringList seenOnScreen;
+        QTimer::singleShot(0, [&] {
+            seenOnScreen << qor::BoxOnScreen();
+            QTimer::singleShot(0, [&] {
+                seenOnScreen << qor::BoxOnScreen();
+                QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+            });
+            qor::ShowNotice(nullptr, QStringLiteral("innen"));
+            seenOnScreen << qor::BoxOnScreen();
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(qor::BoxOnScreen(), QString());
+        qor::ShowFailure(nullptr, QStringLiteral("außen"));
+        QCOMPARE(seenOnScreen, (QStringList{"außen.", "innen", "außen."}));
+        QCOMPARE(qor::BoxOnScreen(), QString());
+    }
+
+    // The GUI platforms' lines when the display connection broke, and others.
+    void tellsOfALostDisplay_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lost");
+        // clang-format off
+        QTest::newRow("X11, event loop")   << "The X11 connection broke (error 1). Did the X11 server die?" << true;
+        QTest::newRow("X11, X library")    << "The X11 connection broke: I/O error (code 1)"                << true;
+        QTest::newRow("Wayland")           << "The Wayland connection broke. Did the Wayland compositor die?" << true;
+        QTest::newRow("Wayland, an error") << "The Wayland connection experienced a fatal error: Protokollfehler" << true;
+        QTest::newRow("no display")        << "could not connect to display :93"                          << false;
+        QTest::newRow("an X error")        << "QXcbConnection: XCB error: 3 (BadWindow)"                  << false;
+        // clang-format on
+    }
+    void tellsOfALostDisplay() {
+        QFETCH(QString, text);
+        QFETCH(bool, lost);
+        QCOMPARE(qor::TellsOfALostDisplay(text), lost);
+    }
 };
 
 QTEST_MAIN(MessageBoxesTest)
