@@ -161,7 +161,7 @@ bool LooksCutBetween(std::string_view now, std::string_view old, std::uint64_t n
         const std::size_t nextEnd =
             static_cast<std::size_t>(std::min<std::uint64_t>(nextSize, start + kSectorSize));
         if (end < nextEnd) return false;
-        const std::string_view hash = SectorHashes(now.substr(start, nextEnd - start));
+        const std::string hash = SectorHashes(now.substr(start, nextEnd - start));
         if (nextHashes.substr(start / kSectorSize * 8, 8) != hash) return false;
         for (std::size_t i = nextEnd; i < end; ++i) {
             if (i >= old.size() || now[i] != old[i]) return false;
