@@ -133,10 +133,15 @@ def inner(program, log_file):
         if not wait_for(lambda: os.path.exists(socket), 20):
             print("FAILED: speech-dispatcher did not start")
             return 1
-        orca = start(["orca", "--replace", "--debug-file", orca_debug])
-
-        # Orca greets with "Screen reader on" (in the user's language) once it listens.
-        wait_for(lambda: orca.poll() is not None or len(spoken_lines(speech_log)) > 0, 60)
+        # Orca greets with "Screen reader on" (in the user's language) once it
+        # listens. Its own check for a hang ends it with SIGKILL when its start
+        # takes over ten seconds, as on a busy machine: then it is started again.
+        for attempt in range(3):
+            orca = start(["orca", "--replace", "--debug-file", orca_debug])
+            wait_for(lambda: orca.poll() is not None or len(spoken_lines(speech_log)) > 0, 60)
+            if orca.poll() != -9:
+                break
+            print(f"Orca's check for a hang ended its start {attempt + 1}: started again")
         if orca.poll() is not None:
             print(f"FAILED: Orca ended with status {orca.returncode}")
             return 1
