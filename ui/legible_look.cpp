@@ -81,44 +81,59 @@ QColor FusionOutline(const QPalette &palette) {
     return palette.color(QPalette::Window).darker(140);
 }
 
-// Fusion, the style the window is laid out for, with frames and focus rings that
-// stand out in any palette.
+// Fusion, the style the window is laid out for, and Windows' own style, with
+// frames, borders and focus rings that stand out in any palette. Windows' own
+// style keeps its look: only what it leaves faint or out is drawn over it (its
+// frames and borders, and the ring of fields and lists, which it shows by
+// colour alone or not at all); its buttons, check boxes, options, choosers
+// and tabs show the focus with its own dotted or blue mark.
 class LegibleStyle : public QProxyStyle {
   public:
     using QProxyStyle::QProxyStyle;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override {
-        if (!IsFusion()) {
+        const Look look = LookOf();
+        if (look == Look::kOther) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
+        const bool fusion = look == Look::kFusion;
+        // Fusion's corners are rounded, Windows' are square.
+        const double radius = fusion ? 2 : 0;
         const bool keyboardFocus = option->state.testFlag(State_HasFocus) &&
                                    option->state.testFlag(State_KeyboardFocusChange);
+        // Where each style draws a field's border: Windows' own style in its panel.
+        const PrimitiveElement fieldBorder = fusion ? PE_FrameLineEdit : PE_PanelLineEdit;
+        if (element == fieldBorder) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            // A field that cannot be edited has a broken border.
+            Outline(painter, option->rect, Colours(option->palette).border, radius,
+                    !Editable(option, widget));
+            if (option->state.testFlag(State_HasFocus)) {
+                Ring(painter, option->rect, Colours(option->palette).focusRing, radius);
+            }
+            return;
+        }
         switch (element) {
             case PE_FrameGroupBox:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                Outline(painter, GroupFrame(option), Colours(option->palette).frame);
+                Outline(painter, GroupFrame(option), Colours(option->palette).frame, radius);
                 return;
             case PE_FrameFocusRect:
                 // Fusion draws a pale tint; a keyboard user needs a ring.
-                if (option->state.testFlag(State_KeyboardFocusChange)) {
+                if (!fusion) {
+                    QProxyStyle::drawPrimitive(element, option, painter, widget);
+                } else if (option->state.testFlag(State_KeyboardFocusChange)) {
                     Outline(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
             case PE_PanelButtonCommand:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
                 // A disabled button's border is broken, not only paler.
-                Outline(painter, option->rect, Colours(option->palette).buttonBorder, 2,
+                Outline(painter, option->rect, Colours(option->palette).buttonBorder, radius,
                         !option->state.testFlag(State_Enabled));
-                if (keyboardFocus) Ring(painter, option->rect, Colours(option->palette).focusRing);
-                return;
-            case PE_FrameLineEdit:
-                QProxyStyle::drawPrimitive(element, option, painter, widget);
-                // A field that cannot be edited has a broken border.
-                Outline(painter, option->rect, Colours(option->palette).border, 2,
-                        !Editable(option, widget));
-                if (option->state.testFlag(State_HasFocus)) {
+                if (keyboardFocus && fusion) {
                     Ring(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
@@ -135,7 +150,7 @@ class LegibleStyle : public QProxyStyle {
             case PE_IndicatorCheckBox:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
                 Outline(painter, option->rect, Colours(option->palette).border, 0);
-                if (keyboardFocus)
+                if (keyboardFocus && fusion)
                     Ring(painter, option->rect, Colours(option->palette).focusRing, 0);
                 return;
             case PE_IndicatorRadioButton: {
@@ -148,7 +163,7 @@ class LegibleStyle : public QProxyStyle {
                 painter->setPen(QPen(Colours(option->palette).circle, 1));
                 painter->drawEllipse(circle);
                 painter->drawEllipse(circle);
-                if (keyboardFocus) {
+                if (keyboardFocus && fusion) {
                     painter->setPen(QPen(Colours(option->palette).focusRing, 1));
                     painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
                     painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
@@ -164,8 +179,25 @@ class LegibleStyle : public QProxyStyle {
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override {
         QProxyStyle::drawControl(element, option, painter, widget);
+        if (LookOf() == Look::kWindows) {
+            // Windows' own style draws buttons and the frames of lists and
+            // multi-line fields whole, past the primitives above.
+            if (element == CE_PushButtonBevel) {
+                Outline(painter, option->rect, Colours(option->palette).buttonBorder, 0,
+                        !option->state.testFlag(State_Enabled));
+            } else if (element == CE_ShapedFrame &&
+                       qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
+                Outline(painter, option->rect, Colours(option->palette).border, 0,
+                        !Editable(option, widget));
+                if (option->state.testFlag(State_HasFocus) &&
+                    option->state.testFlag(State_KeyboardFocusChange)) {
+                    Ring(painter, option->rect, Colours(option->palette).focusRing, 0);
+                }
+            }
+        }
         // The tab's focus is drawn by Fusion itself, as a pale tint.
-        if (element == CE_TabBarTabLabel && IsFusion() && option->state.testFlag(State_HasFocus) &&
+        if (element == CE_TabBarTabLabel && LookOf() == Look::kFusion &&
+            option->state.testFlag(State_HasFocus) &&
             option->state.testFlag(State_KeyboardFocusChange)) {
             Outline(painter, option->rect.adjusted(3, 2, -3, -2),
                     Colours(option->palette).focusRing);
@@ -177,7 +209,7 @@ class LegibleStyle : public QProxyStyle {
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
                     const QWidget *widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        if (metric == PM_DefaultFrameWidth && IsFusion() &&
+        if (metric == PM_DefaultFrameWidth && LookOf() != Look::kOther &&
             qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
             return std::max(value, 2);
         }
@@ -187,11 +219,14 @@ class LegibleStyle : public QProxyStyle {
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget) const override {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_ComboBox && IsFusion()) {
-            Outline(painter, option->rect, Colours(option->palette).buttonBorder);
+        const Look look = LookOf();
+        if (control == CC_ComboBox && look != Look::kOther) {
+            Outline(painter, option->rect, Colours(option->palette).buttonBorder,
+                    look == Look::kFusion ? 2 : 0);
         }
         // Fusion marks a focused chooser too faintly.
-        if (control == CC_ComboBox && IsFusion() && option->state.testFlag(State_HasFocus) &&
+        if (control == CC_ComboBox && look == Look::kFusion &&
+            option->state.testFlag(State_HasFocus) &&
             option->state.testFlag(State_KeyboardFocusChange)) {
             Ring(painter, option->rect, Colours(option->palette).focusRing);
         }
@@ -259,8 +294,16 @@ class LegibleStyle : public QProxyStyle {
         return {pageColour, probe.pixelColor(middle)};
     }
 
-    bool IsFusion() const {
-        return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    // The styles drawn over: Fusion, and Windows' own (classic or themed).
+    enum class Look { kFusion, kWindows, kOther };
+    Look LookOf() const {
+        const QString name = baseStyle()->name();
+        if (name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) return Look::kFusion;
+        if (name.compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) {
+            return Look::kWindows;
+        }
+        return Look::kOther;
     }
 
     // A 1-px line along the inside of rect, with Fusion's rounded corners.
