@@ -1,7 +1,8 @@
-// Every text the window shows, its group frames and its keyboard focus ring,
-// measured on the drawn window in the default palette and in a dark Fusion
-// palette: texts at least 4.5:1 against their background, frames and the
-// ring at least 3:1.
+// Every text the window shows, its group frames, the borders of its controls
+// and its keyboard focus ring, measured on the drawn window in the default
+// palette and in two dark ones, or (QOR_LEGIBILITY_PLATFORM=windows) on
+// Windows' own platform in its style and palette: texts at least 4.5:1
+// against their background, frames, borders and the ring at least 3:1.
 
 #include <QAbstractButton>
 #include <QApplication>
