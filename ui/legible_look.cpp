@@ -118,7 +118,14 @@ class LegibleStyle : public QProxyStyle {
         switch (element) {
             case PE_FrameGroupBox:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                Outline(painter, GroupFrame(option), Colours(option->palette).frame, radius);
+                {
+                    // An etched frame (Windows' classic look) is a dark line with
+                    // a light one beside it: the dark one is drawn over (Fusion's
+                    // frame whole).
+                    const auto [frame, etched] = GroupFrame(option);
+                    Outline(painter, etched && !fusion ? frame.adjusted(0, 0, -1, -1) : frame,
+                            Colours(option->palette).frame, radius);
+                }
                 return;
             case PE_FrameFocusRect:
                 // Fusion draws a pale tint; a keyboard user needs a ring.
@@ -340,31 +347,40 @@ class LegibleStyle : public QProxyStyle {
     // edges, so its distance from each edge is found once for each height of
     // the title's font, on a small drawing, and rectangles as small as that
     // drawing are looked at whole.
-    QRect GroupFrame(const QStyleOption *option) const {
+    // Also whether the frame is etched: two lines side by side.
+    std::pair<QRect, bool> GroupFrame(const QStyleOption *option) const {
         const QSize probe(kProbeWidth, kProbeHeight + 2 * option->fontMetrics.height());
         const QSize size = option->rect.size();
         if (size.width() <= probe.width() || size.height() <= probe.height()) {
-            return DrawnPart(option, size).translated(option->rect.topLeft());
+            const auto [drawn, etched] = DrawnPart(option, size);
+            return {drawn.translated(option->rect.topLeft()), etched};
         }
         auto found = insets_.find(option->fontMetrics.height());
         if (found == insets_.end()) {
-            const QRect drawn = DrawnPart(option, probe);
+            const auto [drawn, etched] = DrawnPart(option, probe);
             if (drawn.isEmpty()) return {};
             const QMargins insets(drawn.left(), drawn.top(), probe.width() - 1 - drawn.right(),
                                   probe.height() - 1 - drawn.bottom());
-            found = insets_.emplace(option->fontMetrics.height(), insets).first;
+            found = insets_.emplace(option->fontMetrics.height(), std::pair(insets, etched)).first;
         }
-        return option->rect.marginsRemoved(found->second);
+        return {option->rect.marginsRemoved(found->second.first), found->second.second};
     }
 
-    // The part of Fusion's group frame, drawn on a rectangle of size at the
-    // origin, that is not transparent.
-    QRect DrawnPart(const QStyleOption *option, const QSize &size) const {
+    // The part of the style's group frame, drawn on a rectangle of size at the
+    // origin, that is not transparent, and whether the column inside its right
+    // edge is drawn too (an etched frame).
+    std::pair<QRect, bool> DrawnPart(const QStyleOption *option, const QSize &size) const {
         QImage probe(size, QImage::Format_ARGB32_Premultiplied);
         probe.fill(Qt::transparent);
         {
             QPainter painter(&probe);
-            QStyleOption moved(*option);
+            // As the frame's option, whose line widths some styles draw by.
+            QStyleOptionFrame moved;
+            if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
+                moved = *frame;
+            } else {
+                static_cast<QStyleOption &>(moved) = *option;
+            }
             moved.rect = QRect(QPoint(0, 0), size);
             baseStyle()->drawPrimitive(PE_FrameGroupBox, &moved, &painter, nullptr);
         }
@@ -383,14 +399,17 @@ class LegibleStyle : public QProxyStyle {
             }
         }
         if (bottom < 0) return {};
-        return QRect(QPoint(left, top), QPoint(right, bottom));
+        const bool etched =
+            right > left + 1 && qAlpha(probe.pixel(right - 1, (top + bottom) / 2)) != 0;
+        return {QRect(QPoint(left, top), QPoint(right, bottom)), etched};
     }
 
     // The small drawing: wider than the frame's corners, and taller than the
     // title and the corners.
     static constexpr int kProbeWidth = 48;
     static constexpr int kProbeHeight = 48;
-    mutable std::map<int, QMargins> insets_;  // by the height of the title's font
+    // By the height of the title's font: the frame's insets, and whether it is etched.
+    mutable std::map<int, std::pair<QMargins, bool>> insets_;
     mutable std::map<std::pair<QRgb, QRgb>, FrameAndRing> colours_;  // by window and button
 };
 
