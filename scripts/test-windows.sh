@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds qor and every test for 64-bit Windows with MinGW-w64 and runs
 # them under wine64: the plain layers' GoogleTest programs, the window's Qt
-# Test programs on Qt's offscreen platform, then the real qor.exe on a virtual
-# display (scripts/wine-window.sh). Installs what is missing with deps.sh and
+# Test programs on Qt's offscreen platform, the legibility measurements once
+# more on Windows' own platform, then the real qor.exe on a virtual display
+# (scripts/wine-window.sh). Installs what is missing with deps.sh and
 # builds Qt for Windows once (scripts/qt-windows.sh). GoogleTest is built for
 # Windows from Debian's sources once and kept in the build directory.
 set -euo pipefail
@@ -67,6 +68,20 @@ while read -r exe; do
     esac
     if ((status != 0)); then failed+=("$name"); fi
 done < <(find "$PWD/$tests" -name '*_tests.exe' | LC_ALL=C sort)
+
+# The window's legibility once more on Windows' own platform, in the style and
+# palette qor.exe shows on Windows (the runs above draw in Qt's own style).
+# It must have measured Windows' own style, not a stand-in.
+name=ui_legibility_tests
+exe=$PWD/$tests/ui/tests/$name.exe
+echo "== $name on Windows' own platform (wine64)"
+log=$run/$name-windows.log
+status=0
+(cd "$run" && QOR_LEGIBILITY_PLATFORM=windows \
+    "$wine" "$exe" -o "Z:${log//\//\\},txt" >/dev/null 2>&1) || status=$?
+grep -E '^(FAIL|XPASS|QFATAL)|^   Loc:|^Totals|style: ' "$log" 2>/dev/null || echo "no log"
+grep -q 'style: windowsvista' "$log" 2>/dev/null || status=1
+if ((status != 0)); then failed+=("$name (Windows' own platform)"); fi
 "$wineserver" -k 2>/dev/null || true
 
 echo "== the real window (wine64 on a virtual display of its own)"

@@ -81,44 +81,66 @@ QColor FusionOutline(const QPalette &palette) {
     return palette.color(QPalette::Window).darker(140);
 }
 
-// Fusion, the style the window is laid out for, with frames and focus rings that
-// stand out in any palette.
+// Fusion, the style the window is laid out for, and Windows' own style, with
+// frames, borders and focus rings that stand out in any palette. Windows' own
+// style keeps its look: only what it leaves faint or out is drawn over it (its
+// frames and borders, and the ring of fields and lists, which it shows by
+// colour alone or not at all); its buttons, check boxes, options, choosers
+// and tabs show the focus with its own dotted or blue mark.
 class LegibleStyle : public QProxyStyle {
   public:
     using QProxyStyle::QProxyStyle;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override {
-        if (!IsFusion()) {
+        const Look look = LookOf();
+        if (look == Look::kOther) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
+        const bool fusion = look == Look::kFusion;
+        // Fusion's corners are rounded, Windows' are square.
+        const double radius = fusion ? 2 : 0;
         const bool keyboardFocus = option->state.testFlag(State_HasFocus) &&
                                    option->state.testFlag(State_KeyboardFocusChange);
+        // Where each style draws a field's border: Windows' own style in its panel.
+        const PrimitiveElement fieldBorder = fusion ? PE_FrameLineEdit : PE_PanelLineEdit;
+        if (element == fieldBorder) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            // A field that cannot be edited has a broken border.
+            Outline(painter, option->rect, Colours(option->palette).border, radius,
+                    !Editable(option, widget));
+            if (option->state.testFlag(State_HasFocus)) {
+                Ring(painter, option->rect, Colours(option->palette).focusRing, radius);
+            }
+            return;
+        }
         switch (element) {
             case PE_FrameGroupBox:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
-                Outline(painter, GroupFrame(option), Colours(option->palette).frame);
+                {
+                    // An etched frame (Windows' classic look) is a dark line with
+                    // a light one beside it: the dark one is drawn over (Fusion's
+                    // frame whole).
+                    const auto [frame, etched] = GroupFrame(option);
+                    Outline(painter, etched && !fusion ? frame.adjusted(0, 0, -1, -1) : frame,
+                            Colours(option->palette).frame, radius);
+                }
                 return;
             case PE_FrameFocusRect:
                 // Fusion draws a pale tint; a keyboard user needs a ring.
-                if (option->state.testFlag(State_KeyboardFocusChange)) {
+                if (!fusion) {
+                    QProxyStyle::drawPrimitive(element, option, painter, widget);
+                } else if (option->state.testFlag(State_KeyboardFocusChange)) {
                     Outline(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
             case PE_PanelButtonCommand:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
                 // A disabled button's border is broken, not only paler.
-                Outline(painter, option->rect, Colours(option->palette).buttonBorder, 2,
+                Outline(painter, option->rect, Colours(option->palette).buttonBorder, radius,
                         !option->state.testFlag(State_Enabled));
-                if (keyboardFocus) Ring(painter, option->rect, Colours(option->palette).focusRing);
-                return;
-            case PE_FrameLineEdit:
-                QProxyStyle::drawPrimitive(element, option, painter, widget);
-                // A field that cannot be edited has a broken border.
-                Outline(painter, option->rect, Colours(option->palette).border, 2,
-                        !Editable(option, widget));
-                if (option->state.testFlag(State_HasFocus)) {
+                if (keyboardFocus && fusion) {
                     Ring(painter, option->rect, Colours(option->palette).focusRing);
                 }
                 return;
@@ -135,7 +157,7 @@ class LegibleStyle : public QProxyStyle {
             case PE_IndicatorCheckBox:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
                 Outline(painter, option->rect, Colours(option->palette).border, 0);
-                if (keyboardFocus)
+                if (keyboardFocus && fusion)
                     Ring(painter, option->rect, Colours(option->palette).focusRing, 0);
                 return;
             case PE_IndicatorRadioButton: {
@@ -148,7 +170,7 @@ class LegibleStyle : public QProxyStyle {
                 painter->setPen(QPen(Colours(option->palette).circle, 1));
                 painter->drawEllipse(circle);
                 painter->drawEllipse(circle);
-                if (keyboardFocus) {
+                if (keyboardFocus && fusion) {
                     painter->setPen(QPen(Colours(option->palette).focusRing, 1));
                     painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
                     painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
@@ -164,8 +186,25 @@ class LegibleStyle : public QProxyStyle {
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override {
         QProxyStyle::drawControl(element, option, painter, widget);
+        if (LookOf() == Look::kWindows) {
+            // Windows' own style draws buttons and the frames of lists and
+            // multi-line fields whole, past the primitives above.
+            if (element == CE_PushButtonBevel) {
+                Outline(painter, option->rect, Colours(option->palette).buttonBorder, 0,
+                        !option->state.testFlag(State_Enabled));
+            } else if (element == CE_ShapedFrame &&
+                       qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
+                Outline(painter, option->rect, Colours(option->palette).border, 0,
+                        !Editable(option, widget));
+                if (option->state.testFlag(State_HasFocus) &&
+                    option->state.testFlag(State_KeyboardFocusChange)) {
+                    Ring(painter, option->rect, Colours(option->palette).focusRing, 0);
+                }
+            }
+        }
         // The tab's focus is drawn by Fusion itself, as a pale tint.
-        if (element == CE_TabBarTabLabel && IsFusion() && option->state.testFlag(State_HasFocus) &&
+        if (element == CE_TabBarTabLabel && LookOf() == Look::kFusion &&
+            option->state.testFlag(State_HasFocus) &&
             option->state.testFlag(State_KeyboardFocusChange)) {
             Outline(painter, option->rect.adjusted(3, 2, -3, -2),
                     Colours(option->palette).focusRing);
@@ -177,7 +216,7 @@ class LegibleStyle : public QProxyStyle {
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
                     const QWidget *widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        if (metric == PM_DefaultFrameWidth && IsFusion() &&
+        if (metric == PM_DefaultFrameWidth && LookOf() != Look::kOther &&
             qobject_cast<const QAbstractScrollArea *>(widget) != nullptr) {
             return std::max(value, 2);
         }
@@ -187,11 +226,14 @@ class LegibleStyle : public QProxyStyle {
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget) const override {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_ComboBox && IsFusion()) {
-            Outline(painter, option->rect, Colours(option->palette).buttonBorder);
+        const Look look = LookOf();
+        if (control == CC_ComboBox && look != Look::kOther) {
+            Outline(painter, option->rect, Colours(option->palette).buttonBorder,
+                    look == Look::kFusion ? 2 : 0);
         }
         // Fusion marks a focused chooser too faintly.
-        if (control == CC_ComboBox && IsFusion() && option->state.testFlag(State_HasFocus) &&
+        if (control == CC_ComboBox && look == Look::kFusion &&
+            option->state.testFlag(State_HasFocus) &&
             option->state.testFlag(State_KeyboardFocusChange)) {
             Ring(painter, option->rect, Colours(option->palette).focusRing);
         }
@@ -259,8 +301,16 @@ class LegibleStyle : public QProxyStyle {
         return {pageColour, probe.pixelColor(middle)};
     }
 
-    bool IsFusion() const {
-        return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    // The styles drawn over: Fusion, and Windows' own (classic or themed).
+    enum class Look { kFusion, kWindows, kOther };
+    Look LookOf() const {
+        const QString name = baseStyle()->name();
+        if (name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) return Look::kFusion;
+        if (name.compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) {
+            return Look::kWindows;
+        }
+        return Look::kOther;
     }
 
     // A 1-px line along the inside of rect, with Fusion's rounded corners.
@@ -297,31 +347,40 @@ class LegibleStyle : public QProxyStyle {
     // edges, so its distance from each edge is found once for each height of
     // the title's font, on a small drawing, and rectangles as small as that
     // drawing are looked at whole.
-    QRect GroupFrame(const QStyleOption *option) const {
+    // Also whether the frame is etched: two lines side by side.
+    std::pair<QRect, bool> GroupFrame(const QStyleOption *option) const {
         const QSize probe(kProbeWidth, kProbeHeight + 2 * option->fontMetrics.height());
         const QSize size = option->rect.size();
         if (size.width() <= probe.width() || size.height() <= probe.height()) {
-            return DrawnPart(option, size).translated(option->rect.topLeft());
+            const auto [drawn, etched] = DrawnPart(option, size);
+            return {drawn.translated(option->rect.topLeft()), etched};
         }
         auto found = insets_.find(option->fontMetrics.height());
         if (found == insets_.end()) {
-            const QRect drawn = DrawnPart(option, probe);
+            const auto [drawn, etched] = DrawnPart(option, probe);
             if (drawn.isEmpty()) return {};
             const QMargins insets(drawn.left(), drawn.top(), probe.width() - 1 - drawn.right(),
                                   probe.height() - 1 - drawn.bottom());
-            found = insets_.emplace(option->fontMetrics.height(), insets).first;
+            found = insets_.emplace(option->fontMetrics.height(), std::pair(insets, etched)).first;
         }
-        return option->rect.marginsRemoved(found->second);
+        return {option->rect.marginsRemoved(found->second.first), found->second.second};
     }
 
-    // The part of Fusion's group frame, drawn on a rectangle of size at the
-    // origin, that is not transparent.
-    QRect DrawnPart(const QStyleOption *option, const QSize &size) const {
+    // The part of the style's group frame, drawn on a rectangle of size at the
+    // origin, that is not transparent, and whether the column inside its right
+    // edge is drawn too (an etched frame).
+    std::pair<QRect, bool> DrawnPart(const QStyleOption *option, const QSize &size) const {
         QImage probe(size, QImage::Format_ARGB32_Premultiplied);
         probe.fill(Qt::transparent);
         {
             QPainter painter(&probe);
-            QStyleOption moved(*option);
+            // As the frame's option, whose line widths some styles draw by.
+            QStyleOptionFrame moved;
+            if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
+                moved = *frame;
+            } else {
+                static_cast<QStyleOption &>(moved) = *option;
+            }
             moved.rect = QRect(QPoint(0, 0), size);
             baseStyle()->drawPrimitive(PE_FrameGroupBox, &moved, &painter, nullptr);
         }
@@ -340,14 +399,17 @@ class LegibleStyle : public QProxyStyle {
             }
         }
         if (bottom < 0) return {};
-        return QRect(QPoint(left, top), QPoint(right, bottom));
+        const bool etched =
+            right > left + 1 && qAlpha(probe.pixel(right - 1, (top + bottom) / 2)) != 0;
+        return {QRect(QPoint(left, top), QPoint(right, bottom)), etched};
     }
 
     // The small drawing: wider than the frame's corners, and taller than the
     // title and the corners.
     static constexpr int kProbeWidth = 48;
     static constexpr int kProbeHeight = 48;
-    mutable std::map<int, QMargins> insets_;  // by the height of the title's font
+    // By the height of the title's font: the frame's insets, and whether it is etched.
+    mutable std::map<int, std::pair<QMargins, bool>> insets_;
     mutable std::map<std::pair<QRgb, QRgb>, FrameAndRing> colours_;  // by window and button
 };
 

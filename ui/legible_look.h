@@ -57,8 +57,10 @@ QColor BorderColour(const QPalette &palette, std::initializer_list<QColor> groun
 
 // Wraps the application's style (once) so that it draws group frames, the
 // borders of controls and the keyboard focus ring in the colours above, and
-// the borders of disabled buttons and of fields that cannot be edited broken;
-// only Fusion, the style the window is laid out for, is changed.
+// the borders of disabled buttons and of fields that cannot be edited broken.
+// Fusion, the style the window is laid out for, and Windows' own style are
+// changed; Windows' keeps its own look and marks of focus, with only its
+// frames and borders drawn over and a ring added to fields and lists.
 void UseLegibleFramesAndFocus();
 
 // Keeps the window's palette legible (also when the desktop's palette changes)

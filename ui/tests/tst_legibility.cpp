@@ -1,7 +1,8 @@
-// Every text the window shows, its group frames and its keyboard focus ring,
-// measured on the drawn window in the default palette and in a dark Fusion
-// palette: texts at least 4.5:1 against their background, frames and the
-// ring at least 3:1.
+// Every text the window shows, its group frames, the borders of its controls
+// and its keyboard focus ring, measured on the drawn window in the default
+// palette and in two dark ones, or (QOR_LEGIBILITY_PLATFORM=windows) on
+// Windows' own platform in its style and palette: texts at least 4.5:1
+// against their background, frames, borders and the ring at least 3:1.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -92,8 +94,13 @@ QPalette Darker() {
         "#ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff");
 }
 
-// The palettes tried: the default (light) one and two dark ones.
-const char *const kPalettes[] = {"default", "dark", "darker"};
+// The palettes tried: the default (light) one and two dark ones as Linux
+// desktops give them; on Windows' own platform the window has Windows'
+// palette, the default one.
+QList<const char *> Palettes() {
+    if (qEnvironmentVariableIsSet("QOR_LEGIBILITY_PLATFORM")) return {"default"};
+    return {"default", "dark", "darker"};
+}
 
 // The colour most pixels of the image have.
 QRgb Ground(const QImage &image) {
@@ -217,12 +224,17 @@ class TestLegibility : public qor::test::WindowTest {
     }
 
   private slots:
-    void initTestCase() { original_ = QApplication::palette(); }
+    void initTestCase() {
+        original_ = QApplication::palette();
+        const auto *proxy = qobject_cast<const QProxyStyle *>(QApplication::style());
+        qInfo("style: %s",
+              qPrintable((proxy != nullptr ? proxy->baseStyle() : QApplication::style())->name()));
+    }
 
     void texts_data() {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<int>("page");
-        for (const char *palette : kPalettes) {
+        for (const char *palette : Palettes()) {
             QTest::addRow("%s, calculation", palette) << palette << 0;
             QTest::addRow("%s, castles", palette) << palette << 1;
         }
@@ -261,7 +273,7 @@ class TestLegibility : public qor::test::WindowTest {
     // row of the middle third.
     void groupFrames_data() {
         QTest::addColumn<QString>("palette");
-        for (const char *palette : kPalettes) QTest::newRow(palette) << palette;
+        for (const char *palette : Palettes()) QTest::newRow(palette) << palette;
     }
     void groupFrames() {
         QFETCH(QString, palette);
@@ -342,9 +354,15 @@ class TestLegibility : public qor::test::WindowTest {
                 QApplication::processEvents();
                 QVERIFY(widget->hasFocus());
                 const QImage after = widget->grab(around).toImage();
+                // A field selects its text as it takes the focus: its ring is
+                // looked for along its border, within three pixels of its edges.
+                const QRect inside = qobject_cast<QLineEdit *>(widget) != nullptr
+                                         ? around.adjusted(3, 3, -3, -3)
+                                         : QRect();
                 int strong = 0;
                 for (int y = 0; y < after.height(); ++y) {
                     for (int x = 0; x < after.width(); ++x) {
+                        if (inside.contains(x, y)) continue;
                         if (qor::ContrastRatio(QColor(before.pixel(x, y)),
                                                QColor(after.pixel(x, y))) >= 3.0)
                             ++strong;
@@ -459,7 +477,7 @@ class TestLegibility : public qor::test::WindowTest {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<QString>("usual");
         QTest::addColumn<QString>("other");
-        for (const char *palette : kPalettes) {
+        for (const char *palette : Palettes()) {
             QTest::addRow("%s, disabled button", palette) << palette << "Button1"
                                                           << "Button5";
             for (const char *field : {"Edit8", "Edit10", "Edit5"}) {
@@ -505,7 +523,7 @@ class TestLegibility : public qor::test::WindowTest {
     void shownOnlyFieldsLookDisabled_data() {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<QString>("field");
-        for (const char *palette : kPalettes) {
+        for (const char *palette : Palettes()) {
             for (const char *field : {"Edit8", "Edit10", "Edit5", "Edit12", "Edit13"}) {
                 QTest::addRow("%s, %s", palette, field) << palette << field;
             }
@@ -530,5 +548,16 @@ class TestLegibility : public qor::test::WindowTest {
     }
 };
 
-QOR_WINDOW_TEST_MAIN(TestLegibility)
+// QOR_LEGIBILITY_PLATFORM=windows measures on Windows' own platform, in the
+// style and palette it gives the window, as qor.exe shows it on Windows.
+int main(int argc, char *argv[]) {
+    qor::test::UseFixedPlatformAndLocale();
+    if (const QByteArray platform = qgetenv("QOR_LEGIBILITY_PLATFORM"); !platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+    QApplication application(argc, argv);
+    PrepareApplication();
+    TestLegibility test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_legibility.moc"
