@@ -200,10 +200,12 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     arrivalReading_->hide();
 
     // The game clock: its time, its lead and zone, and the lead by what the game shows.
-    clock_ = new QLabel(this);
+    // A field that can be read, not changed: a screen reader reads its text.
+    clock_ = new QLineEdit(this);
     clock_->setObjectName(QStringLiteral("PlanClock"));
     clock_->setAccessibleName(QStringLiteral("Spielzeit"));
-    clock_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    clock_->setReadOnly(true);
+    clock_->setFrame(false);
     clockNotice_ = new QLabel(this);
     clockNotice_->setObjectName(QStringLiteral("PlanClockNotice"));
     clockNotice_->setWordWrap(true);
@@ -231,7 +233,7 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     clockZone_->setCurrentIndex(zoneRow < 0 ? clockZone_->count() - 1 : zoneRow);
 
     auto *clockRow = new QHBoxLayout;
-    clockRow->addWidget(new QLabel(QStringLiteral("Spielzeit:"), this));
+    clockRow->addWidget(Label("&Spielzeit:", clock_, this));
     clockRow->addWidget(clock_);
     clockRow->addWidget(clockNotice_, 1);
     auto *clockSetting = new QHBoxLayout;
@@ -280,9 +282,10 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     layout->addWidget(alert_);
 
     // Tab goes through the fields in reading order, then the table and the buttons.
-    QWidget *order[] = {targetX_, targetY_, arrival_, fill,         troop_,     spacing_,  castle_,
-                        add,      table_,   earlier,  later,        remove,     copy,      copyBb,
-                        save,     sound_,   status_,  clockOffset_, clockZone_, gameTime_, take};
+    QWidget *order[] = {targetX_,     targetY_,   arrival_,  fill,    troop_,  spacing_,
+                        castle_,      add,        table_,    earlier, later,   remove,
+                        copy,         copyBb,     save,      sound_,  status_, clock_,
+                        clockOffset_, clockZone_, gameTime_, take};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const auto on = [this](QPushButton *button, void (PlanWindow::*handler)()) {

@@ -136,7 +136,7 @@ class PlanWindow : public QWidget {
     QLabel *status_ = nullptr;
     PlanAlertLabel *alert_ = nullptr;
     QLabel *arrivalReading_ = nullptr;
-    QLabel *clock_ = nullptr;
+    QLineEdit *clock_ = nullptr;
     QLabel *clockNotice_ = nullptr;
     QLineEdit *clockOffset_ = nullptr;
     QComboBox *clockZone_ = nullptr;

@@ -82,7 +82,7 @@ class TestPlan : public qor::test::WindowTest {
                                        "gültiger Integerwert"});
     }
 
-    QString PlanClock() { return W<QLabel>(QStringLiteral("PlanClock"))->text(); }
+    QString PlanClock() { return E("PlanClock")->text(); }
     // The notice beside the clock; "" while it is hidden.
     QString ClockNotice() {
         auto *notice = W<QLabel>(QStringLiteral("PlanClockNotice"));
@@ -535,17 +535,17 @@ class TestPlan : public qor::test::WindowTest {
         QVERIFY(QTest::qWaitForWindowActive(Plan()));
         E("PlanTargetX")->setFocus();
         QStringList order;
-        for (int i = 0; i < 21; ++i) {
+        for (int i = 0; i < 22; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{"PlanTargetX",   "PlanTargetY",       "PlanArrival",
-                                     "PlanFill",      "PlanTroop",         "PlanSpacing",
-                                     "PlanCastle",    "PlanAdd",           "PlanTable",
-                                     "PlanEarlier",   "PlanLater",         "PlanRemove",
-                                     "PlanCopy",      "PlanCopyBB",        "PlanSave",
-                                     "PlanSound",     "PlanStatus",        "PlanClockOffset",
-                                     "PlanClockZone", "PlanClockGameTime", "PlanClockTake"}));
+        QCOMPARE(order, (QStringList{
+                            "PlanTargetX",       "PlanTargetY",  "PlanArrival",     "PlanFill",
+                            "PlanTroop",         "PlanSpacing",  "PlanCastle",      "PlanAdd",
+                            "PlanTable",         "PlanEarlier",  "PlanLater",       "PlanRemove",
+                            "PlanCopy",          "PlanCopyBB",   "PlanSave",        "PlanSound",
+                            "PlanStatus",        "PlanClock",    "PlanClockOffset", "PlanClockZone",
+                            "PlanClockGameTime", "PlanClockTake"}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PlanTargetX"));
 
         Table()->setFocus();
@@ -573,7 +573,7 @@ class TestPlan : public qor::test::WindowTest {
             ++controls;
             QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         }
-        QCOMPARE(controls, 22);  // the game's time among them, which a click selects
+        QCOMPARE(controls, 22);
     }
 
     // "Kopieren" and "Als BB-Code" put the table on the clipboard.
