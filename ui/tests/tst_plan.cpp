@@ -356,6 +356,29 @@ class TestPlan : public qor::test::WindowTest {
                                                "Spiels: America/New_York"));
     }
 
+    // A zone this system does not know is said at the start; the clock stays
+    // the computer's and the file keeps the setting as it was.
+    void anUnknownZoneIsSaidAndKept() {
+        const QByteArray kept = "[Plan]\r\nAbstand=0\r\n[Uhr]\r\nVersatz=5\r\nZone=Mond/Krater\r\n";
+        {
+            QFile file(QStringLiteral("qor-plan.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kept);
+        }
+        Start(kCastles);
+        QStringList boxes;
+        QTRY_VERIFY(!(boxes += answerer_->Take()).isEmpty());
+        QCOMPARE(boxes, QStringList{kNotice + "Unbekannte Zeitzone: Mond/Krater"});
+        QCOMPARE(NowOfTheMainWindow(), (QStringList{"Aktuelle Zeit: 15.12.2021 08:00:00",
+                                                    "Abmarsch: 15.12.2021 08:00:00"}));
+        PlanAction()->trigger();
+        QCOMPARE(Combo("PlanClockZone")->currentText(), QStringLiteral("Mond/Krater"));
+        StopAndReadFile();
+        QFile file(QStringLiteral("qor-plan.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+    }
+
     // A wished arrival in the hour the clock skips or shows twice is read by
     // a stated rule, which the window says beside it.
     void anArrivalInTheHourSkippedOrRepeated() {
