@@ -519,7 +519,8 @@ class TestPlan : public qor::test::WindowTest {
                  QStringLiteral("Der Marsch landet schon als letzter"));
     }
 
-    // Each second only the time left of the rows shown is told anew.
+    // Each second only the time left of the rows shown is told anew, and the
+    // game's time.
     void countdownRedrawsOnlyTheRowsShown() {
         QByteArray castles = "[Burgen]\r\n";
         for (int i = 0; i < 300; ++i) {
@@ -538,8 +539,10 @@ class TestPlan : public qor::test::WindowTest {
         const QString before = model->data(model->index(0, 6)).toString();
         QVERIFY2(before != QStringLiteral("zu spät"), qPrintable(before));
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:00"));
         SetNow("15.12.2021 08:00:01");
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 3000);
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:01"));  // the clock with it
         const QModelIndex first = changed[0][0].value<QModelIndex>();
         const QModelIndex last = changed[0][1].value<QModelIndex>();
         QCOMPARE(first.column(), 6);
