@@ -1,6 +1,7 @@
 #include "storage/file_session.h"
 
 #include <exception>
+#include <new>
 
 #include "runtime/failure.h"
 #include "runtime/save_guard.h"
@@ -62,7 +63,11 @@ std::string FileSession::Save(const std::function<std::string()> &bytes,
         try {
             kept = SaveFile(path_, bytes(), &seen_);
         } catch (const SaveFailure &failure) {
+            keptElsewhere_ = !failure.outcome().emergency.empty();
             throw Failure(ClosingFailureMessage(path_, failure.what(), failure.outcome(), words_));
+        } catch (const std::bad_alloc &) {
+            // Before the file was touched: while the content was put into bytes.
+            throw Failure(ClosingFailureMessage(path_, kOutOfMemory, {}, words_));
         }
     }
     return kept.empty() ? std::string() : OtherVersionKeptNotice(path_, kept, words_);
@@ -71,15 +76,26 @@ std::string FileSession::Save(const std::function<std::string()> &bytes,
 // The file could not be read whole: it is kept under a new name before the
 // content replaces it.
 std::string FileSession::SaveAfterFailedLoad(const std::function<std::string()> &bytes) {
-    const std::string copy = KeepUnreadFile(path_, words_);
+    std::string copy;
     try {
+        copy = KeepUnreadFile(path_, words_);
         SaveFile(path_, bytes());
     } catch (const SaveFailure &failure) {
         SaveOutcome outcome = failure.outcome();
+        keptElsewhere_ = !outcome.emergency.empty();
         outcome.copy = copy;
         throw Failure(ClosingFailureMessage(path_, failure.what(), outcome, words_));
+    } catch (const std::bad_alloc &) {
+        SaveOutcome outcome;
+        outcome.copy = copy;
+        throw Failure(ClosingFailureMessage(path_, kOutOfMemory, outcome, words_));
     }
     return copy.empty() ? std::string() : UnreadVersionKeptNotice(path_, copy, words_);
+}
+
+std::string FileSession::KeepEmergencyCopy(const std::function<std::string()> &bytes) {
+    if (keptElsewhere_) return "";
+    return qor::KeepEmergencyCopy(ResolveLinks(path_), bytes());
 }
 
 }  // namespace qor

@@ -93,6 +93,11 @@ class FileSession {
     std::string Save(const std::function<std::string()> &bytes,
                      const std::function<bool()> &changed);
 
+    // Keeps bytes() in the temporary folder (when a save failed and the
+    // program ends) and returns the copy's name; "" when the failed save has
+    // kept them there already. Raises a FileError.
+    std::string KeepEmergencyCopy(const std::function<std::string()> &bytes);
+
   private:
     std::string SaveAfterFailedLoad(const std::function<std::string()> &bytes);
 
@@ -100,6 +105,7 @@ class FileSession {
     ContentWords words_;
     bool loadFailed_ = false;
     FileSeen seen_;                     // what the start saw of the file
+    bool keptElsewhere_ = false;        // the last failed save kept the content elsewhere
     std::unique_ptr<UseMark> useMark_;  // the file in use by this window
 };
 

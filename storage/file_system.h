@@ -28,6 +28,10 @@ inline constexpr int kBadFileName = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kFileAccessDenied = 5;
 inline constexpr int kDiskFull = 101;
+// A whole read that ended before the size the file had when it was opened,
+// also after it was made again kShortReadRetries times.
+inline constexpr int kFileEndedEarly = 1001;
+inline constexpr int kShortReadRetries = 2;
 
 // A failed file operation: its entry in the file error table and the
 // system's own error number.
@@ -95,6 +99,11 @@ void RemoveFile(const std::string &path);
 // ($XDG_STATE_HOME/qor or ~/.local/state/qor; %LOCALAPPDATA%\qor on Windows);
 // "" when the environment names none. It need not exist.
 std::string StateFolder();
+
+// The system's folder for temporary files ($TMPDIR or /tmp; the user's
+// temporary folder on Windows), where a save that cannot write its file
+// keeps a copy of the content.
+std::string TemporaryFolder();
 
 // A hash of a short text that stays the same from build to build and on
 // every platform (FNV-1a), for names made from other names.
@@ -193,7 +202,8 @@ class FileInPlace {
     FileInPlace(const FileInPlace &) = delete;
     FileInPlace &operator=(const FileInPlace &) = delete;
 
-    // The whole content; fails when the file is not as long as its stamp said.
+    // The whole content; fails (kFileEndedEarly) when the file is not as long
+    // as its stamp said.
     std::string ReadAll();
     // Writes all bytes from the file's start on, over what is there and past
     // its end; nothing is cut off.
@@ -231,5 +241,27 @@ class UseMark {
     FileHandle handle_;
     bool shared_ = false;
 };
+
+// Orders the saves of the file at path: while the object lives, no other
+// save of that file (of this process or another one) holds one, so a save
+// that checks whether somebody changed the file and then replaces it does
+// both in one step. It waits for the save that holds it, at most
+// kSaveLockPatience milliseconds; when the lock cannot be had (a file system
+// without locks, a save that hangs), the save goes on without it: a lock
+// never keeps the content from being saved. held() tells which. Never fails.
+class SaveLock {
+  public:
+    explicit SaveLock(const std::string &path);
+    ~SaveLock();
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    bool held() const { return held_; }
+
+  private:
+    FileHandle handle_;
+    bool held_ = false;
+};
+
+inline constexpr int kSaveLockPatience = 30000;
 
 }  // namespace qor

@@ -108,6 +108,10 @@ std::string StateFolder() {
     return "";
 }
 
+std::string TemporaryFolder() {
+    return "/tmp";
+}
+
 InputFile::InputFile(const std::string &path) {
     const auto found = Files().find(path);
     if (found == Files().end()) return;
@@ -204,5 +208,9 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
 UseMark::UseMark(const std::string &) {}
 
 UseMark::~UseMark() = default;
+
+SaveLock::SaveLock(const std::string &) : held_(true) {}
+
+SaveLock::~SaveLock() = default;
 
 }  // namespace qor

@@ -194,6 +194,12 @@ std::string StateFolder() {
     return "";
 }
 
+std::string TemporaryFolder() {
+    const char *folder = std::getenv("TMPDIR");
+    if (folder != nullptr && folder[0] == '/') return folder;
+    return "/tmp";
+}
+
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {
@@ -310,13 +316,19 @@ FileInPlace::FileInPlace(const std::string &path, const FileStamp &expected) {
 std::string FileInPlace::ReadAll() {
     std::string bytes(static_cast<std::size_t>(size_), '\0');
     std::size_t done = 0;
+    int endsSeen = 0;
     while (done < bytes.size()) {
         const ssize_t count = Retried([&] {
             return ::pread(Fd(handle_), bytes.data() + done, bytes.size() - done,
                            static_cast<off_t>(done));
         });
         if (count < 0) ThrowErrno();
-        if (count == 0) Throw(EIO);  // shorter than it said: somebody cut it meanwhile
+        if (count == 0) {
+            // Shorter than it said: read again; cut meanwhile when it stays so.
+            if (++endsSeen > kShortReadRetries) throw FileError{kFileEndedEarly, 0};
+            continue;
+        }
+        endsSeen = 0;
         done += static_cast<std::size_t>(count);
     }
     return bytes;
@@ -391,5 +403,35 @@ UseMark::UseMark(const std::string &path) {
 }
 
 UseMark::~UseMark() = default;
+
+// ---- Saves of the same file, one at a time -------------------------------------
+
+// An exclusive lock on the file's folder (flock: a folder opened for reading
+// takes one; the use marks' fcntl locks on bytes of it are separate). It
+// orders the saves of every file of that folder, which costs nothing: a save
+// is short and they are rare.
+SaveLock::SaveLock(const std::string &path) {
+    try {
+        handle_ = OpenFile(FolderOf(ResolveLinks(path)), O_RDONLY | O_DIRECTORY);
+    } catch (const FileError &) {
+        return;
+    }
+    if (!handle_.valid()) return;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveLockPatience);
+    for (;;) {
+        if (Retried([&] { return ::flock(Fd(handle_), LOCK_EX | LOCK_NB); }) == 0) {
+            held_ = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+            handle_.Close();
+            return;
+        }
+        ::usleep(2000);
+    }
+}
+
+SaveLock::~SaveLock() = default;  // closing the folder ends the lock
 
 }  // namespace qor

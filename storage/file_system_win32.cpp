@@ -194,6 +194,13 @@ std::string StateFolder() {
     return NameOf(std::filesystem::path(folder) / "qor");
 }
 
+std::string TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return "C:\\Windows\\Temp";
+    return NameOf(std::filesystem::path(folder));
+}
+
 // ---- Reading ----------------------------------------------------------------
 
 InputFile::InputFile(const std::string &path) {
@@ -315,12 +322,18 @@ std::string FileInPlace::ReadAll() {
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ThrowLastError();
     std::string bytes(static_cast<std::size_t>(size_), '\0');
     std::size_t done = 0;
+    int endsSeen = 0;
     while (done < bytes.size()) {
         const std::size_t left = bytes.size() - done;
         const DWORD want = left < (1u << 30) ? static_cast<DWORD>(left) : 1u << 30;
         DWORD count = 0;
         if (!ReadFile(handle, bytes.data() + done, want, &count, nullptr)) ThrowLastError();
-        if (count == 0) Throw(ERROR_HANDLE_EOF);  // shorter than it said
+        if (count == 0) {
+            // Shorter than it said: read again; cut meanwhile when it stays so.
+            if (++endsSeen > kShortReadRetries) throw FileError{kFileEndedEarly, 0};
+            continue;
+        }
+        endsSeen = 0;
         done += count;
     }
     return bytes;
@@ -369,29 +382,64 @@ void RemoveAbandonedFiles(const std::string &folder, const std::string &prefix) 
 // folder and the file's name; a window that finds the object already there
 // knows that another one uses that file. The object goes with the last window
 // that holds it.
-UseMark::UseMark(const std::string &path) {
+namespace {
+
+// The name of a mutex of kind for the file at path: its folder's volume and
+// number and a hash of its name in small letters; "" when the folder cannot
+// be opened.
+std::wstring FileMutexName(const wchar_t *kind, const std::string &path) {
     BY_HANDLE_FILE_INFORMATION info{};
     {
         const FileHandle folder =
             Held(Open(FolderOf(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING));
-        // No mark, no warning.
-        if (!folder.valid() || !GetFileInformationByHandle(AsHandle(folder), &info)) return;
+        if (!folder.valid() || !GetFileInformationByHandle(AsHandle(folder), &info)) return L"";
     }
     // Names differ in case only when they name the same file.
     std::string file = NameOf(PathOf(path).filename());
     for (char &c : file) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    wchar_t name[80];
-    std::swprintf(name, 80, L"Local\\qor-file-%08lx-%08lx%08lx-%016llx", info.dwVolumeSerialNumber,
-                  info.nFileIndexHigh, info.nFileIndexLow,
+    wchar_t name[96];
+    std::swprintf(name, 96, L"Local\\qor-%ls-%08lx-%08lx%08lx-%016llx", kind,
+                  info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
                   static_cast<unsigned long long>(StableHash(file)));
-    const HANDLE mark = CreateMutexW(nullptr, FALSE, name);
+    return name;
+}
+
+}  // namespace
+
+UseMark::UseMark(const std::string &path) {
+    const std::wstring name = FileMutexName(L"file", path);
+    if (name.empty()) return;  // no mark, no warning
+    const HANDLE mark = CreateMutexW(nullptr, FALSE, name.c_str());
     if (mark == nullptr) return;
     shared_ = GetLastError() == ERROR_ALREADY_EXISTS;
     handle_ = Held(mark);
 }
 
 UseMark::~UseMark() = default;
+
+// A named mutex per file, owned for the save; a save whose process died
+// leaves it abandoned, which the next one takes.
+SaveLock::SaveLock(const std::string &path) {
+    std::wstring name;
+    try {
+        name = FileMutexName(L"save", ResolveLinks(path));
+    } catch (const FileError &) {
+        return;
+    }
+    if (name.empty()) return;
+    handle_ = Held(CreateMutexW(nullptr, FALSE, name.c_str()));
+    if (AsHandle(handle_) == nullptr) {
+        handle_.release();
+        return;
+    }
+    const DWORD waited = WaitForSingleObject(AsHandle(handle_), kSaveLockPatience);
+    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+SaveLock::~SaveLock() {
+    if (held_) ReleaseMutex(AsHandle(handle_));
+}
 
 }  // namespace qor

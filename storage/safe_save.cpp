@@ -1,12 +1,16 @@
-// The save's policy, in five rules:
+// The save's policy, in six rules:
 // 1. Only a regular file is read or replaced: a folder, pipe or device there is refused.
 // 2. A version that another writer saved since the load is kept beside the file first.
 // 3. The file is replaced atomically: a new file beside it, flushed, renamed over it.
 // 4. Only where the folder takes no new file is it written in place, with a journal.
 // 5. After a failed load it is copied first, and written only if changed (FileSession).
+// 6. Saves of one file come one after the other: from the look at the file to
+//    its replacement no other save of it runs (SaveLock), so a later one sees
+//    an earlier one and keeps that version by rule 2.
 
 #include "storage/safe_save.h"
 
+#include <new>
 #include <optional>
 
 #include "storage/in_place_write.h"
@@ -28,6 +32,7 @@ std::string KeepOtherVersion(const std::string &path, const std::string &target,
 }  // namespace
 
 std::string SaveFile(const std::string &path, std::string_view bytes, const FileSeen *seen) {
+    const SaveLock order(path);  // rule 6
     std::string target;
     FileStamp now;
     try {
@@ -40,9 +45,23 @@ std::string SaveFile(const std::string &path, std::string_view bytes, const File
     try {
         ReplaceRegularFile(target, bytes, now, Journaling::On);  // rules 1, 3 and 4
     } catch (const InPlaceDamage &damage) {
-        throw SaveFailure(FileFailureMessage(damage.error), {true, damage.journal, kept, ""});
+        throw SaveFailure(FileFailureMessage(damage.error),
+                          {true, damage.journal, kept, "", "", ""});
+    } catch (const NoJournal &none) {
+        SaveOutcome outcome{false, "", kept, "", "", ""};
+        try {
+            outcome.emergency = KeepEmergencyCopy(target, bytes);
+        } catch (const FileError &error) {
+            outcome.emergencyFailure = FileFailureMessage(error);
+        }
+        throw SaveFailure(
+            NoJournalCause(path, none.journal, FileFailureMessage(none.error), none.inTheWay),
+            outcome);
     } catch (const FileError &error) {
-        throw SaveFailure(FileFailureMessage(error), {false, "", kept, ""});
+        throw SaveFailure(FileFailureMessage(error), {false, "", kept, "", "", ""});
+    } catch (const std::bad_alloc &) {
+        // Only the preparations take memory; the file is as it was.
+        throw SaveFailure(kOutOfMemory, {false, "", kept, "", "", ""});
     }
     return kept;
 }
@@ -115,16 +134,33 @@ void ReplaceRegularFile(const std::string &target, std::string_view bytes, const
     }
 }
 
-std::string KeepVersion(const std::string &target, std::string_view bytes) {
-    NewFile copy(FolderOf(target), TemporaryPrefix(target));
+namespace {
+
+// Keeps bytes in folder under stem + ".bak", "-2", "-3" ... added when that is taken.
+std::string KeepAs(const std::string &folder, const std::string &prefix, const std::string &stem,
+                   std::string_view bytes) {
+    NewFile copy(folder, prefix);
     copy.Write(bytes);
-    const std::string stem = target + "." + LocalTimeForFileName();
     for (int number = 1; number < 1000; ++number) {
         const std::string name =
             stem + (number == 1 ? std::string() : "-" + std::to_string(number)) + ".bak";
         if (copy.RenameToNew(name)) return name;
     }
     Refuse();
+}
+
+}  // namespace
+
+std::string KeepVersion(const std::string &target, std::string_view bytes) {
+    return KeepAs(FolderOf(target), TemporaryPrefix(target), target + "." + LocalTimeForFileName(),
+                  bytes);
+}
+
+std::string KeepEmergencyCopy(const std::string &target, std::string_view bytes) {
+    const std::string folder = TemporaryFolder();
+    return KeepAs(
+        folder, TemporaryPrefix(target),
+        InFolder(folder, NameOf(PathOf(target).filename()) + "." + LocalTimeForFileName()), bytes);
 }
 
 std::string KeepUnreadFile(const std::string &path, const ContentWords &words) {

@@ -74,6 +74,11 @@ std::string SaveFile(const std::string &path, std::string_view bytes,
 // content was not saved.
 std::string KeepUnreadFile(const std::string &path, const ContentWords &words);
 
+// Keeps bytes, the content that a save of target could not write, in the
+// temporary folder under target's name + "." + local time + ".bak" (as
+// KeepVersion). Returns the name.
+std::string KeepEmergencyCopy(const std::string &target, std::string_view bytes);
+
 // The prefix of the temporary files that saves of target make beside it.
 std::string TemporaryPrefix(const std::string &target);
 

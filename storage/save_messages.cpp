@@ -34,6 +34,8 @@ std::string FileFailureMessage(const FileError &error) {
             return "Dateizugriff verweigert";
         case kDiskFull:
             return "Zu wenig Speicherplatz";
+        case kFileEndedEarly:
+            return "Die Datei endete vor ihrer angegebenen Größe";
         default:
             return "E/A-Fehler " + std::to_string(error.system);
     }
@@ -115,6 +117,45 @@ std::string NotRecoveredMessage(const std::string &path, const std::string &caus
            cause + ". Die Fassung davor liegt in " + Quoted(journal);
 }
 
+std::string JournalNotReadMessage(const std::string &path, const std::string &cause,
+                                  const std::string &journal) {
+    return Quoted(path) +
+           " ist womöglich unvollständig, weil sein Speichern abgebrochen wurde; die Fassung "
+           "davor in " +
+           Quoted(journal) + " konnte nicht gelesen werden (" + cause +
+           "). Der nächste Start versucht es erneut";
+}
+
+std::string NoJournalCause(const std::string &path, const std::string &journal,
+                           const std::string &cause, bool inTheWay) {
+    std::string text = "Der Ordner von " + Quoted(path) +
+                       " nimmt keine neuen Dateien an, und ohne Journal wird die Datei nicht an "
+                       "Ort und Stelle überschrieben: ";
+    if (journal.empty()) {
+        text += "Es gibt keinen Ordner für den Zustand des Programms";
+    } else if (inTheWay) {
+        text += "Das Journal " + Quoted(journal) +
+                " eines abgebrochenen Speicherns liegt noch dort und wurde noch nicht "
+                "zurückgeschrieben";
+    } else {
+        text += "Das Journal " + Quoted(journal) + " konnte nicht angelegt werden (" + cause + ")";
+    }
+    return text;
+}
+
+std::string EmergencyCopyText(const std::string &copy, const std::string &failure,
+                              const ContentWords &words) {
+    if (!copy.empty()) {
+        return " " + Capitalized(words.pronoun) + (words.plural ? " liegen" : " liegt") +
+               " jetzt in " + Quoted(copy) + ".";
+    }
+    if (!failure.empty()) {
+        return " Eine Notkopie " + std::string(words.plural ? "von ihnen" : "davon") +
+               " konnte nicht angelegt werden: " + failure + ".";
+    }
+    return "";
+}
+
 std::string ClosingFailureMessage(const std::string &path, const std::string &cause,
                                   const SaveOutcome &outcome, const ContentWords &words) {
     std::string text = cause + ". ";
@@ -124,8 +165,11 @@ std::string ClosingFailureMessage(const std::string &path, const std::string &ca
         text += Capitalized(words.what) + " " + Were(words) + " nicht gespeichert; " +
                 Quoted(path) + " ist womöglich unvollständig.";
         if (!outcome.journal.empty()) {
+            // The next start puts it back only over a file that is cut, not
+            // over one that holds the old or the new content whole.
             text += " Seine vorige Fassung liegt in " + Quoted(outcome.journal) +
-                    " und wird beim nächsten Start zurückgeschrieben.";
+                    "; ist die Datei beim nächsten Start unvollständig, wird sie dann "
+                    "zurückgeschrieben, sonst bleibt die Datei, wie sie ist.";
         }
     }
     if (!outcome.kept.empty()) {
@@ -133,7 +177,7 @@ std::string ClosingFailureMessage(const std::string &path, const std::string &ca
                 Quoted(outcome.kept) + ".";
     }
     if (!outcome.copy.empty()) text += " Eine Kopie davon liegt in " + Quoted(outcome.copy) + ".";
-    return text;
+    return text + EmergencyCopyText(outcome.emergency, outcome.emergencyFailure, words);
 }
 
 }  // namespace qor

@@ -21,6 +21,9 @@ struct ContentWords {
 // What qor.ini holds: the castle list and the recent targets.
 inline constexpr ContentWords kListsWords{"die Listen", "sie", true};
 
+// The cause of a save that ran out of memory.
+inline constexpr const char *kOutOfMemory = "Zu wenig Arbeitsspeicher";
+
 // What the failure display shows for an exception that carries no message.
 inline constexpr const char *kUnknownFailure = "Unbekannter Fehler";
 
@@ -68,6 +71,17 @@ std::string UnreadFileNotKeptMessage(const std::string &path, const std::string 
 std::string RecoveredNotice(const std::string &path);
 std::string NotRecoveredMessage(const std::string &path, const std::string &cause,
                                 const std::string &journal);
+// At the start: a journal is there but it (or the file) could not be read
+// for cause; the journal stays and the next start tries again.
+std::string JournalNotReadMessage(const std::string &path, const std::string &cause,
+                                  const std::string &journal);
+
+// The cause of a save that had to write the file in place (its folder takes
+// no new files) and could not make the journal that this needs: no state
+// folder (journal ""), the journal could not be made for cause, or the
+// journal of an earlier cut write is still there (inTheWay).
+std::string NoJournalCause(const std::string &path, const std::string &journal,
+                           const std::string &cause, bool inTheWay);
 
 // The message of a failed save at the close: its cause, and what became of
 // the content and the files.
@@ -76,7 +90,17 @@ struct SaveOutcome {
     std::string journal;   // then its content before the write, kept for the next start, or ""
     std::string kept;      // another writer's version kept before the failure, or ""
     std::string copy;      // a copy of the file made before the save, or ""
+    // The content that was not saved, kept in a copy elsewhere (the
+    // temporary folder), or ""; emergencyFailure: why no such copy could be made.
+    std::string emergency;
+    std::string emergencyFailure;
 };
+// What a failed save's message adds about the content kept in copy (an
+// emergency copy in the temporary folder), or why none could be made; ""
+// when neither is given. Starts with a blank.
+std::string EmergencyCopyText(const std::string &copy, const std::string &failure,
+                              const ContentWords &words);
+
 std::string ClosingFailureMessage(const std::string &path, const std::string &cause,
                                   const SaveOutcome &outcome, const ContentWords &words);
 

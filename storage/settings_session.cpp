@@ -47,4 +47,8 @@ std::string SettingsSession::Save(const EntryList &castles, const EntryList &tar
                       [&] { return !(castles == readCastles_ && targets == readTargets_); });
 }
 
+std::string SettingsSession::KeepEmergencyCopy(const EntryList &castles, const EntryList &targets) {
+    return file_.KeepEmergencyCopy([&] { return FormatSettings(castles, targets); });
+}
+
 }  // namespace qor

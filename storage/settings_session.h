@@ -42,6 +42,11 @@ class SettingsSession {
     // is done.
     std::string Save(const EntryList &castles, const EntryList &targets);
 
+    // Keeps the lists in the temporary folder after a failed save at the
+    // program's end; the copy's name, "" when the save kept them there
+    // already. Raises a FileError.
+    std::string KeepEmergencyCopy(const EntryList &castles, const EntryList &targets);
+
   private:
     FileSession file_;
     EntryList readCastles_;  // after a failed start: the lists it gave

@@ -33,10 +33,18 @@ FileStamp ReadPieces(const std::string &path, const PieceTaker &take, const Size
     // files that report no size fail as they would); it is not taken.
     std::uint64_t left = stamp.size + 1;
     std::string piece;
+    int endsSeen = 0;
     while (left > 0) {
         piece.clear();
         file.ReadUpTo(piece, std::min(left, kPieceSize));
-        if (piece.empty()) break;
+        if (piece.empty()) {
+            if (left == 1) break;  // the whole size was read
+            // The end came before the size the file had when opened: read
+            // again, and fail when it stays short.
+            if (++endsSeen > kShortReadRetries) throw FileError{kFileEndedEarly, 0};
+            continue;
+        }
+        endsSeen = 0;
         left -= piece.size();
         if (left == 0) piece.pop_back();
         take(piece);

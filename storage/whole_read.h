@@ -46,7 +46,9 @@ using SizeTaker = std::function<void(std::uint64_t size)>;
 // to take; sizeKnown, when given, learns that size first. Returns its stamp;
 // kind None (and no pieces) when there is nothing of that name or a
 // directory. Anything but a regular file (a pipe, a device) is refused at
-// once with "access denied". A FileError comes after the pieces read before it.
+// once with "access denied". A read that ends before that size is made again;
+// when the file stays shorter, kFileEndedEarly. A FileError comes after the
+// pieces read before it.
 FileStamp ReadPieces(const std::string &path, const PieceTaker &take,
                      const SizeTaker &sizeKnown = nullptr);
 

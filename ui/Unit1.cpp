@@ -35,9 +35,11 @@
 #include "runtime/failure.h"
 #include "runtime/number_text.h"
 #include "runtime/process_locale.h"
+#include "runtime/qt/end_signals.h"
 #include "runtime/qt/message_boxes.h"
 #include "runtime/qt/named_zone.h"
 #include "runtime/zone_rules.h"
+#include "storage/close_policy.h"
 #include "storage/plan_store.h"
 #include "storage/save_messages.h"
 #include "storage/settings_session.h"
@@ -402,9 +404,34 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
+    // The user's close of a window whose save fails offers a way out; an end
+    // signal, the session's end or a display that went away ask nobody.
+    if (!ended_ && !listsDone_ && !qor::EndRequested() && qor::BoxesShown() && !CloseByUser()) {
+        event->ignore();
+        return;
+    }
     if (planWindow_ != nullptr) planWindow_->close();
     EndOnce();
     QWidget::closeEvent(event);
+}
+
+bool TForm1::CloseByUser() {
+    qor::UserCloseResult result;
+    qor::RunGuarded(this, [this, &result] {
+        result = qor::SaveAtUserClose(
+            [this] { return settings_->Save(castles_->entries(), targets_->entries()); },
+            [this](const std::string &question) {
+                QStringList choices;
+                for (const char *text : qor::kFailedCloseChoiceTexts) choices << ToQString(text);
+                return static_cast<qor::FailedCloseChoice>(
+                    qor::AskChoice(this, QStringLiteral("qorSaveFailed"), ToQString(question),
+                                   choices, static_cast<int>(qor::kFailedCloseDefault),
+                                   static_cast<int>(qor::kFailedCloseEscape)));
+            });
+        if (!result.notice.empty()) qor::ShowNotice(this, ToQString(result.notice));
+    });
+    listsDone_ = result.close;  // saved, or given up: the end saves them no more
+    return result.close;
 }
 
 void TForm1::changeEvent(QEvent *event) {
@@ -470,7 +497,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    const std::string notice = settings_->Save(castles_->entries(), targets_->entries());
+    if (listsDone_) return;
+    const std::string notice = qor::SaveAtEnd(
+        [this] { return settings_->Save(castles_->entries(), targets_->entries()); },
+        [this] { return settings_->KeepEmergencyCopy(castles_->entries(), targets_->entries()); });
     if (!notice.empty()) qor::ShowNotice(this, ToQString(notice));
 }
 

@@ -78,6 +78,8 @@ class TForm1 : public QWidget {
     void FormDestroy();
     void SetWindowIcon();
     void EndOnce();  // FormDestroy, once: at the window's close or the program's end
+    // The save at the user's close, with its way out; whether the window may close.
+    bool CloseByUser();
 
     // Calculation page.
     void Button2Click();  // wished arrival -> departure
@@ -128,6 +130,7 @@ class TForm1 : public QWidget {
     qor::LocaleSource localeSource_;
     qor::LocaleSettings locale_;
     bool ended_ = false;
+    bool listsDone_ = false;  // the user's close saved the lists, or gave them up
     std::unique_ptr<qor::SettingsSession>
         settings_;  // qor.ini, read at the start, written at the end
     std::unique_ptr<qor::Plan> plan_;

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -60,12 +61,23 @@ bool WaitUntil(const std::function<bool()> &done) {
     return true;
 }
 
+// The temporary folder that the program started in folder sees.
+fs::path TemporaryFolderOf(const fs::path &folder) {
+    return folder.string() + "-tmp";
+}
+
 class Running {
   public:
     explicit Running(const fs::path &folder) {
         pid_ = ::fork();
         if (pid_ != 0) return;
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A save that fails at the end keeps the lists in the temporary
+        // folder: one beside the test's folder, not the system's.
+        const fs::path temporary = TemporaryFolderOf(folder);
+        std::error_code ignored;
+        fs::create_directories(temporary, ignored);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, 1);
         ::dup2(quiet, 2);
@@ -133,6 +145,10 @@ class ProgramTest : public ::testing::Test {
         if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "needs /proc";
         ASSERT_FALSE(folder_.path().empty());
         dir_ = fs::canonical(folder_.path());  // as /proc names the open folder
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!dir_.empty()) fs::remove_all(TemporaryFolderOf(dir_), ignored);
     }
     std::vector<std::string> Names() const { return qor::test::NamesIn(dir_); }
     qor::test::TemporaryFolder folder_{"qor-program-"};
@@ -216,6 +232,42 @@ TEST_F(ProgramTest, TwoWindowsKeepBothVersions) {
     EXPECT_EQ(Names().size(), 2u);
 }
 
+// Three windows in one folder, each started on a version of its own, all
+// sent SIGTERM at once (as a logout does): the saves come one after the
+// other and each later one keeps the earlier file beside qor.ini, so every
+// version's castle is still in a file. Several rounds, as the moment varies.
+TEST_F(ProgramTest, WindowsEndedTogetherLoseNoCastle) {
+    const std::vector<std::string> castles = {"Erstburg", "Zweitburg", "Drittburg"};
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const std::string &name : Names()) fs::remove(dir_ / name);
+        std::vector<std::unique_ptr<Running>> windows;
+        for (const std::string &castle : castles) {
+            WriteBytes(dir_ / "next",
+                       "[Burgen]\r\n01=1:2:" + castle + ":0:0:0\r\n\r\n[Recent]\r\n");
+            fs::rename(dir_ / "next", dir_ / "qor.ini");
+            windows.push_back(std::make_unique<Running>(dir_));
+            Running &window = *windows.back();
+            ASSERT_TRUE(WaitUntil([&] { return window.HasStarted(dir_) || window.Ended(); }));
+            ASSERT_FALSE(window.Ended());
+        }
+        for (const auto &window : windows) window->Signal(SIGTERM);
+        // A second signal that comes before the first one's save ends the
+        // program at once: the windows are given time to save first.
+        const auto allEnded = [&] {
+            return std::all_of(windows.begin(), windows.end(),
+                               [](const auto &window) { return window->Ended(); });
+        };
+        for (int i = 0; i < 150 && !allEnded(); ++i) std::this_thread::sleep_for(20ms);
+        for (const auto &window : windows) ASSERT_TRUE(window->EndWithSignals());
+        std::string files;
+        for (const std::string &name : Names()) files += ReadBytes(dir_ / name);
+        for (const std::string &castle : castles) {
+            EXPECT_NE(files.find(castle), std::string::npos) << castle << " is lost in\n" << files;
+        }
+    }
+}
+
 // ---- The display goes away ------------------------------------------------
 
 // Whether a program is found on the PATH.
@@ -286,6 +338,10 @@ class OnDisplay {
                 ::setenv(name.c_str(), value.c_str(), 1);
             }
         }
+        // A save that fails at the end keeps the lists beside the test's folder.
+        std::error_code ignored;
+        fs::create_directories(TemporaryFolderOf(folder), ignored);
+        ::setenv("TMPDIR", TemporaryFolderOf(folder).c_str(), 1);
         const int quiet = ::open("/dev/null", O_WRONLY);
         const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(quiet, 1);

@@ -12,4 +12,8 @@ namespace qor {
 // reason to wait.
 void CloseWindowsOnEndSignals();
 
+// Whether an end signal or the end of the desktop session is closing the
+// windows (not the user): nobody is there to answer a question then.
+bool EndRequested();
+
 }  // namespace qor

@@ -52,6 +52,7 @@ bool mainLoopEnded = false;
 bool closing = false;  // the windows are being closed (and save as they close)
 
 void CloseAllWindows() {
+    closeRequested = true;
     closing = true;
     QApplication::closeAllWindows();
     closing = false;
@@ -99,6 +100,10 @@ void CloseWindowsOnEndSignals() {
     for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
         ::sigaction(signalNumber, &action, nullptr);
     }
+}
+
+bool EndRequested() {
+    return closeRequested;
 }
 
 }  // namespace qor

@@ -19,9 +19,11 @@ namespace qor {
 namespace {
 
 std::atomic<int> eventsSeen{0};
+bool endRequested = false;   // the windows are closed by the session or the console
 HANDLE loopEnded = nullptr;  // set once the event loop has ended
 
 void CloseAllWindows() {
+    endRequested = true;
     QApplication::closeAllWindows();
     QCoreApplication::quit();
 }
@@ -57,6 +59,10 @@ void CloseWindowsOnEndSignals() {
         if (loopEnded != nullptr) SetEvent(loopEnded);
     });
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+bool EndRequested() {
+    return endRequested;
 }
 
 }  // namespace qor

@@ -141,6 +141,10 @@ QString FailureDisplayText(const QString &message) {
     return message;
 }
 
+bool BoxesShown() {
+    return boxSink == nullptr;
+}
+
 void SendBoxesTo(BoxSink sink) {
     boxSink = sink;
 }
@@ -151,6 +155,31 @@ QString BoxOnScreen() {
 
 void ShowNotice(QWidget *parent, const QString &text) {
     ShowBox(parent, QStringLiteral("qorNotice"), QMessageBox::NoIcon, text);
+}
+
+int AskChoice(QWidget *parent, const QString &objectName, const QString &text,
+              const QStringList &buttons, int defaultIndex, int escapeIndex) {
+    CentredBox box(parent);
+    box.setObjectName(objectName);
+    box.setWindowTitle(ApplicationTitle());
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText);
+    QScreen *screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int lineWidth =
+        screen != nullptr ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+    box.setText(FitRuns(BoxText(text), box.fontMetrics(), lineWidth));
+    QList<QPushButton *> added;
+    for (const QString &label : buttons) {
+        QPushButton *button = box.addButton(label, QMessageBox::ActionRole);
+        button->setObjectName(QStringLiteral("choice%1").arg(added.size()));
+        added.append(button);
+    }
+    if (defaultIndex >= 0 && defaultIndex < added.size()) box.setDefaultButton(added[defaultIndex]);
+    if (escapeIndex >= 0 && escapeIndex < added.size()) box.setEscapeButton(added[escapeIndex]);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const int taken = static_cast<int>(added.indexOf(box.clickedButton()));
+    return taken >= 0 ? taken : escapeIndex;
 }
 
 void ShowFailure(QWidget *parent, const QString &message) {

@@ -2,6 +2,7 @@
 // The program's notice, the failure display and the guard every handler runs in.
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <string>
 
@@ -35,6 +36,16 @@ void SendBoxesTo(BoxSink sink);
 
 // The text of the box on the screen now (the innermost one), empty for none.
 QString BoxOnScreen();
+
+// Whether boxes are shown (no sink takes their texts): somebody can answer.
+bool BoxesShown();
+
+// A warning box (named objectName) with text and one button per text of
+// buttons (mnemonics with "&"), in that order, each named "choice<index>";
+// Enter takes the button defaultIndex, Escape the button escapeIndex.
+// Returns the index of the button taken.
+int AskChoice(QWidget *parent, const QString &objectName, const QString &text,
+              const QStringList &buttons, int defaultIndex, int escapeIndex);
 
 // The stop-icon box for a failure; adds a full stop when the last character's
 // code is above that of ".".

@@ -5,7 +5,11 @@
 // inside the current folder), and descriptors opened there; the call numbered
 // QOR_FAULT_AT (from 1) fails with the error number QOR_FAULT_ERRNO, or every
 // call from there on when QOR_FAULT_STICKY is set; with QOR_FAULT_KILL set the
-// process is killed (SIGKILL) instead, before that call. A failing close
+// process is killed (SIGKILL) instead, before that call. QOR_FAULT_SLOW_FSYNC
+// (milliseconds) makes every counted fsync take that long more, as a slow
+// disk does, which opens the gap between two saves. With QOR_FAULT_EOF set,
+// only reads fail, and they report the end of the file (0 bytes) instead of
+// an error: a read that ends early. A failing close
 // still closes, as Linux does. QOR_FAULT_LOG names a file that gets one line per
 // counted call: its number and name.
 
@@ -36,6 +40,8 @@ struct State {
     int error = 0;
     bool sticky = false;
     bool kill = false;
+    long slowFsync = 0;
+    bool endOfFile = false;
     int log = -1;
     std::atomic<long> count{0};
     std::atomic<bool> paused{false};
@@ -63,6 +69,9 @@ State &Shim() {
         if (const char *error = std::getenv("QOR_FAULT_ERRNO")) made->error = std::atoi(error);
         made->sticky = std::getenv("QOR_FAULT_STICKY") != nullptr;
         made->kill = std::getenv("QOR_FAULT_KILL") != nullptr;
+        made->endOfFile = std::getenv("QOR_FAULT_EOF") != nullptr;
+        if (const char *slow = std::getenv("QOR_FAULT_SLOW_FSYNC"))
+            made->slowFsync = std::atol(slow);
         if (const char *log = std::getenv("QOR_FAULT_LOG")) {
             made->log = Real<int (*)(const char *, int, ...)>("open")(
                 log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -96,7 +105,7 @@ void Watch(int fd, bool on) {
 }
 
 // Counts a call; true when it is to fail (errno is set then).
-bool Fails(const char *name) {
+bool Fails(const char *name, bool isRead = false) {
     State &shim = Shim();
     if (shim.paused.load()) return false;
     const long number = ++shim.count;
@@ -109,6 +118,7 @@ bool Fails(const char *name) {
     if (shim.failAt <= 0 || (number != shim.failAt && !(shim.sticky && number > shim.failAt))) {
         return false;
     }
+    if (shim.endOfFile && !isRead) return false;
     if (shim.kill) ::kill(::getpid(), SIGKILL);
     errno = shim.error;
     return true;
@@ -215,17 +225,29 @@ int fcntl64(int fd, int command, ...) {
     return fcntl(fd, command, argument);
 }
 
-QOR_FD_CALL(read, ssize_t, (int fd, void *buffer, size_t size), (fd, buffer, size), fd)
+// A read that fails: an error, or (QOR_FAULT_EOF) the end of the file.
+#define QOR_READ_CALL(name, signature, arguments, fd)                            \
+    ssize_t name signature {                                                     \
+        static const auto real = Real<ssize_t(*) signature>(#name);              \
+        if (Watched(fd) && Fails(#name, true)) return Shim().endOfFile ? 0 : -1; \
+        return real arguments;                                                   \
+    }
+
+QOR_READ_CALL(read, (int fd, void *buffer, size_t size), (fd, buffer, size), fd)
+QOR_READ_CALL(pread, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at), fd)
+QOR_READ_CALL(pread64, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at), fd)
 QOR_FD_CALL(write, ssize_t, (int fd, const void *buffer, size_t size), (fd, buffer, size), fd)
-QOR_FD_CALL(pread, ssize_t, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at),
-            fd)
-QOR_FD_CALL(pread64, ssize_t, (int fd, void *buffer, size_t size, off_t at), (fd, buffer, size, at),
-            fd)
 QOR_FD_CALL(pwrite, ssize_t, (int fd, const void *buffer, size_t size, off_t at),
             (fd, buffer, size, at), fd)
 QOR_FD_CALL(pwrite64, ssize_t, (int fd, const void *buffer, size_t size, off_t at),
             (fd, buffer, size, at), fd)
-QOR_FD_CALL(fsync, int, (int fd), (fd), fd)
+int fsync(int fd) {
+    static const auto real = Real<int (*)(int)>("fsync");
+    if (!Watched(fd)) return real(fd);
+    if (Fails("fsync")) return -1;
+    if (Shim().slowFsync > 0) ::usleep(static_cast<useconds_t>(Shim().slowFsync * 1000));
+    return real(fd);
+}
 QOR_FD_CALL(fdatasync, int, (int fd), (fd), fd)
 QOR_FD_CALL(ftruncate, int, (int fd, off_t size), (fd, size), fd)
 QOR_FD_CALL(ftruncate64, int, (int fd, off_t size), (fd, size), fd)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,6 +162,26 @@ TEST_F(FileSessionTest, WrittenInPlaceOnlyWhereNoNewFileMayBeMade) {
         EXPECT_EQ(method, c.method) << c.what;
         if (!c.method) EXPECT_EQ(raised, c.refused->entry) << c.what;
     }
+}
+
+// Memory that runs out while the content is put into bytes: the message says
+// so in German and what became of the content, and the file is as it was.
+struct OutOfMemoryFormat : PairsFormat {
+    std::string Format(const Pairs &) const { throw std::bad_alloc(); }
+};
+
+TEST_F(FileSessionTest, OutOfMemoryAtTheSaveSaysWhatBecameOfTheContent) {
+    WriteBytes(planPath_, "plan=start\n");
+    SafeFile<OutOfMemoryFormat> planFile(planPath_, kPlanWords);
+    planFile.Open();
+    std::string message;
+    try {
+        planFile.Save(plan_);
+    } catch (const Failure &failure) {
+        message = failure.what();
+    }
+    EXPECT_EQ(message, "Zu wenig Arbeitsspeicher. " + NotSavedMessage(planPath_, kPlanWords));
+    EXPECT_EQ(ReadBytes(planPath_), "plan=start\n");
 }
 
 }  // namespace

@@ -62,20 +62,51 @@ TEST(SaveMessages, EveryTextInFull) {
          "Zu wenig Speicherplatz. Die Listen wurden nicht gespeichert; „qor.ini“ ist "
          "unverändert."},
         {"close failed, file cut, no journal",
-         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "", "", ""}, kListsWords),
+         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "", "", "", "", ""}, kListsWords),
          "E/A-Fehler 5. Die Listen wurden nicht gespeichert; „qor.ini“ ist womöglich "
          "unvollständig."},
         {"close failed, file cut, journal",
-         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "/state/j", "", ""}, kListsWords),
-         "E/A-Fehler 5. Die Listen wurden nicht gespeichert; „qor.ini“ ist womöglich "
-         "unvollständig. Seine vorige Fassung liegt in „/state/j“ und wird beim nächsten Start "
-         "zurückgeschrieben."},
-        {"close failed, other version and copy kept",
-         ClosingFailureMessage("qor.ini", "Zu wenig Speicherplatz", {false, "", "a.bak", "b.bak"},
+         ClosingFailureMessage("qor.ini", "E/A-Fehler 5", {true, "/state/j", "", "", "", ""},
                                kListsWords),
+         "E/A-Fehler 5. Die Listen wurden nicht gespeichert; „qor.ini“ ist womöglich "
+         "unvollständig. Seine vorige Fassung liegt in „/state/j“; ist die Datei beim nächsten "
+         "Start unvollständig, wird sie dann zurückgeschrieben, sonst bleibt die Datei, wie sie "
+         "ist."},
+        {"close failed, other version and copy kept",
+         ClosingFailureMessage("qor.ini", "Zu wenig Speicherplatz",
+                               {false, "", "a.bak", "b.bak", "", ""}, kListsWords),
          "Zu wenig Speicherplatz. Die Listen wurden nicht gespeichert; „qor.ini“ ist "
          "unverändert. Die Fassung des anderen Fensters oder Programms liegt in „a.bak“. Eine "
          "Kopie davon liegt in „b.bak“."},
+        {"journal not read",
+         JournalNotReadMessage("qor.ini", "E/A-Fehler 5", "/state/qor/journal-1"),
+         "„qor.ini“ ist womöglich unvollständig, weil sein Speichern abgebrochen wurde; die "
+         "Fassung davor in „/state/qor/journal-1“ konnte nicht gelesen werden (E/A-Fehler 5). "
+         "Der nächste Start versucht es erneut"},
+        {"no state folder", NoJournalCause("qor.ini", "", "", false),
+         "Der Ordner von „qor.ini“ nimmt keine neuen Dateien an, und ohne Journal wird die Datei "
+         "nicht an Ort und Stelle überschrieben: Es gibt keinen Ordner für den Zustand des "
+         "Programms"},
+        {"journal not made",
+         NoJournalCause("qor.ini", "/state/j", "Dateizugriff verweigert", false),
+         "Der Ordner von „qor.ini“ nimmt keine neuen Dateien an, und ohne Journal wird die Datei "
+         "nicht an Ort und Stelle überschrieben: Das Journal „/state/j“ konnte nicht angelegt "
+         "werden (Dateizugriff verweigert)"},
+        {"journal in the way",
+         NoJournalCause("qor.ini", "/state/j", "Dateizugriff verweigert", true),
+         "Der Ordner von „qor.ini“ nimmt keine neuen Dateien an, und ohne Journal wird die Datei "
+         "nicht an Ort und Stelle überschrieben: Das Journal „/state/j“ eines abgebrochenen "
+         "Speicherns liegt noch dort und wurde noch nicht zurückgeschrieben"},
+        {"close failed, emergency copy",
+         ClosingFailureMessage("qor.ini", "Ursache", {false, "", "", "", "/tmp/qor.ini.1.bak", ""},
+                               kListsWords),
+         "Ursache. Die Listen wurden nicht gespeichert; „qor.ini“ ist unverändert. Sie liegen "
+         "jetzt in „/tmp/qor.ini.1.bak“."},
+        {"close failed, no emergency copy",
+         ClosingFailureMessage("qor.ini", "Ursache",
+                               {false, "", "", "", "", "Zu wenig Speicherplatz"}, kListsWords),
+         "Ursache. Die Listen wurden nicht gespeichert; „qor.ini“ ist unverändert. Eine Notkopie "
+         "von ihnen konnte nicht angelegt werden: Zu wenig Speicherplatz."},
         // Another file names its content in the singular.
         {"one thing not saved", NotSavedMessage("qor-plan.ini", kPlanWords),
          "Der Plan wurde nicht gespeichert; „qor-plan.ini“ ist unverändert."},
@@ -86,9 +117,15 @@ TEST(SaveMessages, EveryTextInFull) {
          "„qor-plan.ini“ wurde seit dem Start von einem anderen Fenster oder Programm geändert. "
          "Diese Fassung liegt jetzt in „p.bak“, gespeichert wurde der Plan dieses Fensters."},
         {"one thing cut",
-         ClosingFailureMessage("qor-plan.ini", "E/A-Fehler 5", {true, "", "", ""}, kPlanWords),
+         ClosingFailureMessage("qor-plan.ini", "E/A-Fehler 5", {true, "", "", "", "", ""},
+                               kPlanWords),
          "E/A-Fehler 5. Der Plan wurde nicht gespeichert; „qor-plan.ini“ ist womöglich "
          "unvollständig."},
+        {"one thing in an emergency copy",
+         ClosingFailureMessage("qor-plan.ini", "Ursache", {false, "", "", "", "/tmp/p.bak", ""},
+                               kPlanWords),
+         "Ursache. Der Plan wurde nicht gespeichert; „qor-plan.ini“ ist unverändert. Er liegt "
+         "jetzt in „/tmp/p.bak“."},
     };
     for (const MessageCase &c : cases) EXPECT_EQ(c.message, c.expected) << c.what;
 }
@@ -103,6 +140,7 @@ TEST(SaveMessages, FileErrorTable) {
         {{kTooManyOpenFiles, 4}, "Zu viele geöffnete Dateien"},
         {{kFileAccessDenied, 5}, "Dateizugriff verweigert"},
         {{kDiskFull, 28}, "Zu wenig Speicherplatz"},
+        {{kFileEndedEarly, 0}, "Die Datei endete vor ihrer angegebenen Größe"},
         {{kOtherFileError, 77}, "E/A-Fehler 77"},
         {{kOtherFileError, 0}, "E/A-Fehler 0"},
     };

@@ -3,11 +3,16 @@
 // close, and writes what the user was told, one line each.
 //   settings_fault_driver keep|change [another-version]
 // With another version, that file replaces qor.ini between the start and the
-// close, as another window saves it.
+// close, as another window saves it. For windows that close together:
+// QOR_DRIVER_CASTLE names the castle that "change" adds, and with
+// QOR_DRIVER_GO the driver says "opened" after the start and waits for that
+// file to appear before it saves.
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -33,7 +38,16 @@ int main(int argc, char *argv[]) {
     if (!opened.failure.empty()) std::printf("start failure: %s\n", opened.failure.c_str());
     for (const std::string &notice : opened.notices)
         std::printf("start notice: %s\n", notice.c_str());
-    if (std::string(argv[1]) == "change") opened.castles.push_back("1:1:Neu:0:0:0");
+    const char *castle = std::getenv("QOR_DRIVER_CASTLE");
+    if (std::string(argv[1]) == "change")
+        opened.castles.push_back(castle ? castle : "1:1:Neu:0:0:0");
+    if (const char *go = std::getenv("QOR_DRIVER_GO")) {
+        std::printf("opened\n");
+        std::fflush(stdout);
+        PauseFaults(1);
+        while (!std::filesystem::exists(go)) ::usleep(1000);
+        PauseFaults(0);
+    }
     if (argc > 2) {
         PauseFaults(1);
         std::filesystem::copy_file(argv[2], "other.tmp");

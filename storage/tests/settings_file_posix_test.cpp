@@ -338,8 +338,10 @@ TEST_F(PosixSettingsFileTest, ReadOnlyFolderWritesTheFileInPlace) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"locked.ini", "qor.ini", "shorter.ini"}));
 }
 
-// A write in place that fails part of the way (here at a file size limit)
-// writes the old bytes back: the file is never cut.
+// A write in place that fails part of the way (here at a file size limit
+// that the journal, the old content and a hash of each piece of the new one,
+// stays under, and the 20 KB of the new content do not) writes the old bytes
+// back: the file is never cut.
 TEST_F(PosixSettingsFileTest, FailedWriteInPlaceKeepsTheOldBytes) {
     const std::string earlier = FixtureFile();
     WriteBytes(path_, earlier);
@@ -347,7 +349,7 @@ TEST_F(PosixSettingsFileTest, FailedWriteInPlaceKeepsTheOldBytes) {
     fs::permissions(dir_, static_cast<fs::perms>(0555));
     const List castles(200, std::string(100, 'c'));
     RunAsOrdinaryUser([&] {
-        EXPECT_EQ(SaveFailureWithSizeLimit(path_, castles, earlier.size() + 100),
+        EXPECT_EQ(SaveFailureWithSizeLimit(path_, castles, earlier.size() + 2000),
                   "Zu wenig Speicherplatz");
     });
     fs::permissions(dir_, static_cast<fs::perms>(0755));

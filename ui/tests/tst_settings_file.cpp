@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <optional>
 
 #include "runtime/tests/test_platform.h"
+#include "storage/close_policy.h"
 #include "storage/save_messages.h"
 #include "storage/settings_file.h"
 #include "ui/Unit1.h"
@@ -38,6 +41,26 @@ QString Q(const std::string &text) {
 }
 
 // What the start says after a failed load with cause.
+// The box of a failed save at the user's close, before its text.
+const QString kSaveFailed = QStringLiteral("qorSaveFailed: ");
+
+// A closer that clicks the box's button of that name (a box without one is accepted).
+qor::test::DialogAnswerer::Closer Choose(const char *name) {
+    return [name](QMessageBox &box) {
+        if (auto *button = box.findChild<QPushButton *>(QString::fromLatin1(name))) {
+            button->click();
+        } else {
+            box.accept();
+        }
+    };
+}
+
+QByteArray ReadFile() {
+    QFile file(kSettingsFile);
+    if (!file.open(QIODevice::ReadOnly)) return "<no file>";
+    return file.readAll();
+}
+
 QString ReadInPart(const std::string &cause) {
     return kFailure + Q(qor::PartlyReadMessage(kFile, cause, qor::kListsWords));
 }
@@ -162,15 +185,81 @@ class TestSettingsFile : public qor::test::WindowTest {
         QCOMPARE(StopAndReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n"));
     }
 
-    void shutdownFailureIsShown() {
+    // The user closes the window and the save fails: the box offers to try
+    // again (the default), to keep the window open (Escape) or to close
+    // without saving.
+    void failedSaveAtCloseOffersAWayOut() {
+        const QString asked =
+            kSaveFailed + Q(qor::FailedCloseQuestion(qor::ClosingFailureMessage(
+                              kFile, "Dateizugriff verweigert", {}, qor::kListsWords)));
         QVERIFY(QDir().mkdir(kSettingsFile));  // counts as no file, but cannot be replaced
         Start();
         QCOMPARE(ListRows("ListBox1"), QStringList());
-        Close();
-        QCOMPARE(
-            answerer_->Take(),
-            QStringList{kFailure + Q(qor::ClosingFailureMessage(kFile, "Dateizugriff verweigert",
-                                                                {}, qor::kListsWords))});
+        QStringList buttons;
+        QString byDefault;
+        QString byEscape;
+        UseCloser([&](QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons()) buttons << button->text();
+            byDefault = box.defaultButton()->objectName();
+            byEscape = box.escapeButton()->objectName();
+            Choose("choice1")(box);
+        });
+        form_->close();
+        QVERIFY(form_->isVisible());
+        QCOMPARE(answerer_->Take(), QStringList{asked});
+        QCOMPARE(buttons, (QStringList{"&Erneut versuchen", "Fenster &offen lassen",
+                                       "Ohne Speichern &schließen"}));
+        QCOMPARE(byDefault, "choice0");
+        QCOMPARE(byEscape, "choice1");
+
+        // Tried again after the way was cleared: saved, and the window closes.
+        UseCloser([](QMessageBox &box) {
+            QVERIFY(QDir().rmdir(kSettingsFile));
+            Choose("choice0")(box);
+        });
+        form_->close();
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(answerer_->Take(), QStringList{asked});
+        QCOMPARE(ReadFile(), QByteArray("[Burgen]\r\n\r\n[Recent]\r\n"));
+        form_.reset();
+
+        // Closed without saving: nothing is written, now or when the window goes.
+        QVERIFY(QFile::remove(kSettingsFile));
+        QVERIFY(QDir().mkdir(kSettingsFile));
+        Start();
+        UseCloser(Choose("choice2"));
+        form_->close();
+        QVERIFY(!form_->isVisible());
+        form_.reset();
+        QCOMPARE(answerer_->Take(), QStringList{asked});
+        QVERIFY(QFileInfo(kSettingsFile).isDir());
+        QCOMPARE(QDir(TemporaryFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    // The program ends (an end signal, the session's end, the window going
+    // without a close) and the save fails: nobody is asked; the lists are
+    // kept in the temporary folder, and the failure names the copy.
+    void failedSaveAtTheEndKeepsAnEmergencyCopy() {
+        QVERIFY(QDir().mkdir(kSettingsFile));
+        Start();
+        SetEditor({"1", "2", "Neu", "0", "0", "0"});
+        Click("Button1");
+        form_.reset();
+        const QStringList copies = QDir(TemporaryFolder()).entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies[0].startsWith("qor.ini.") && copies[0].endsWith(".bak"));
+        const QString copy = QDir(TemporaryFolder()).filePath(copies[0]);
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Burgen]\r\n01=1:2:Neu:0:0:0\r\n\r\n[Recent]\r\n"));
+        // (The box breaks the long name of the copy; the text is the message.)
+        const QStringList boxes = answerer_->Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(QString(boxes[0]).remove(QLatin1Char('\n')),
+                 kFailure + Q(qor::ClosingFailureMessage(kFile, "Dateizugriff verweigert", {},
+                                                         qor::kListsWords) +
+                              " Sie liegen jetzt in „" +
+                              QDir::toNativeSeparators(copy).toStdString() + "“."));
     }
 
     // A window that goes without being closed saves all the same.
@@ -203,11 +292,12 @@ class TestSettingsFile : public qor::test::WindowTest {
         answerer_->Take();
         SetEditor({"1", "2", "Neu", "0", "0", "0"});
         Click("Button1");
+        UseCloser(Choose("choice2"));
         Close();
         // The message names qor.ini, not the copy, and says that nothing was saved.
         QCOMPARE(answerer_->Take(),
-                 QStringList{kFailure + Q(qor::UnreadFileNotReadMessage(kFile, "E/A-Fehler 5",
-                                                                        qor::kListsWords))});
+                 QStringList{kSaveFailed + Q(qor::FailedCloseQuestion(qor::UnreadFileNotReadMessage(
+                                               kFile, "E/A-Fehler 5", qor::kListsWords)))});
         QCOMPARE(QFileInfo(kSettingsFile).symLinkTarget(), "/proc/self/mem");
         QVERIFY(!QFile::exists(kSettingsFile + ".bak"));
     }
@@ -228,10 +318,12 @@ class TestSettingsFile : public qor::test::WindowTest {
         answerer_->Take();
         SetEditor({"1", "2", "Neu", "0", "0", "0"});
         Click("Button1");
+        UseCloser(Choose("choice2"));
         Close();
-        QCOMPARE(answerer_->Take(),
-                 QStringList{kFailure + Q(qor::UnreadFileNotReadMessage(
-                                            kFile, "Dateizugriff verweigert", qor::kListsWords))});
+        QCOMPARE(
+            answerer_->Take(),
+            QStringList{kSaveFailed + Q(qor::FailedCloseQuestion(qor::UnreadFileNotReadMessage(
+                                          kFile, "Dateizugriff verweigert", qor::kListsWords)))});
     }
 
     // Another window saved qor.ini meanwhile: the notice that names the kept

@@ -136,6 +136,16 @@ void DialogAnswerer::Answer() {
 
 // ---- WindowTest -------------------------------------------------------------
 
+namespace {
+
+const char *const kTemporaryVariables[] = {"TMPDIR", "TMP", "TEMP"};
+
+}  // namespace
+
+QString WindowTest::TemporaryFolder() const {
+    return temporary_->path();
+}
+
 void WindowTest::init() {
     // The window's clock has no lead and shows UTC, a zone without changes,
     // until a test gives it another: it never reads the process's zone.
@@ -145,6 +155,14 @@ void WindowTest::init() {
     oldDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    temporary_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temporary_->isValid());
+    oldTemporary_.clear();
+    for (const char *name : kTemporaryVariables) {
+        oldTemporary_.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                             : std::nullopt);
+        qputenv(name, QDir::toNativeSeparators(temporary_->path()).toLocal8Bit());
+    }
     QVERIFY(QDir::setCurrent(dir_->path()));
     answerer_ = std::make_unique<DialogAnswerer>();
 }
@@ -161,6 +179,14 @@ void WindowTest::cleanup() {
     answerer_.reset();
     QDir::setCurrent(oldDir_);
     dir_.reset();
+    for (int i = 0; i < oldTemporary_.size(); ++i) {
+        if (oldTemporary_[i]) {
+            qputenv(kTemporaryVariables[i], *oldTemporary_[i]);
+        } else {
+            qunsetenv(kTemporaryVariables[i]);
+        }
+    }
+    temporary_.reset();
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 

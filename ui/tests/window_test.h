@@ -191,6 +191,10 @@ class WindowTest : public QObject {
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<DialogAnswerer> answerer_;
 
+    // The temporary folder the program sees (TMPDIR, TMP, TEMP), where a
+    // failed save at the program's end keeps the lists; empty at each start.
+    QString TemporaryFolder() const;
+
   private:
     [[noreturn]] static void ControlMissing(const QString &name);
 
@@ -198,6 +202,8 @@ class WindowTest : public QObject {
     qor::GameClock clock_;
     qor::LocaleSettings locale_;
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> temporary_;
+    QList<std::optional<QByteArray>> oldTemporary_;  // TMPDIR, TMP, TEMP before the test
     QString oldDir_;
 };
 
