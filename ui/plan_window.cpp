@@ -524,7 +524,11 @@ void PlanWindow::SetClock(const qor::ClockSetting &setting) {
 }
 
 void PlanWindow::ShowClock() {
-    clock_->setText(Q(qor::DateTimeText(services_.clock.Now().local, *services_.locale)));
+    const QString time = Q(qor::DateTimeText(services_.clock.Now().local, *services_.locale));
+    clock_->setText(time);
+    // The whole time shows, in any locale's form.
+    const int width = clock_->fontMetrics().horizontalAdvance(time) + 12;
+    if (clock_->minimumWidth() < width) clock_->setMinimumWidth(width);
     const QString notice = Q(qor::ClockNoticeText(services_.clockSetting, *services_.locale));
     clockNotice_->setText(notice);
     clockNotice_->setAccessibleName(notice);
