@@ -355,4 +355,35 @@ std::string PlanCsv(const Plan &plan, const std::vector<PlannedMarch> &rows, con
     return text;
 }
 
+std::string ClockNoticeText(const ClockSetting &setting, const LocaleSettings &locale) {
+    std::string text;
+    if (setting.leadMs != 0) {
+        const std::int64_t size = setting.leadMs < 0 ? -setting.leadMs : setting.leadMs;
+        text = "Die Spieluhr geht " + ClockLeadText(size, locale) +
+               (size == 1000 ? " Sekunde " : " Sekunden ") + (setting.leadMs > 0 ? "vor" : "nach");
+    }
+    if (!setting.zone.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "Zeitzone des Spiels: " + setting.zone;
+    }
+    return text;
+}
+
+std::string ArrivalReadingText(const ZoneRules &zone, DateTime arrival,
+                               const LocaleSettings &locale) {
+    switch (ShowingOf(zone, arrival)) {
+        case LocalShowing::Once:
+            return "";
+        case LocalShowing::Skipped:
+            return "Die Ankunft " + DateTimeText(arrival, locale) +
+                   " fällt in die Stunde, die beim Vorstellen der Uhr ausfällt; genommen wird " +
+                   DateTimeText(ResolveLocal(zone, arrival).local, locale) + ".";
+        case LocalShowing::Twice:
+            return "Die Ankunft " + DateTimeText(arrival, locale) +
+                   " kommt zweimal vor, da die Uhr zurückgestellt wird; genommen wird die "
+                   "erste, vor dem Zurückstellen.";
+    }
+    return "";
+}
+
 }  // namespace qor

@@ -15,6 +15,7 @@
 #include "calc/route.h"
 #include "places/entry_list.h"
 #include "runtime/datetime.h"
+#include "runtime/game_clock.h"
 #include "runtime/locale_settings.h"
 #include "runtime/zone_rules.h"
 
@@ -129,5 +130,19 @@ std::string PlanBbCode(const Plan &plan, const std::vector<PlannedMarch> &rows,
 // quoted where they hold it, a quote or a line break; lines ending in CR LF.
 std::string PlanCsv(const Plan &plan, const std::vector<PlannedMarch> &rows, const ZonedTime &now,
                     const LocaleSettings &locale);
+
+// What the plan window says beside the game clock while it is not the
+// computer's: its lead ("Die Spieluhr geht 2 Sekunden vor", "… 1,5 Sekunden
+// nach") and the game's zone ("Zeitzone des Spiels: Europe/Berlin"), joined
+// by "; "; "" for no lead in the system's zone.
+std::string ClockNoticeText(const ClockSetting &setting, const LocaleSettings &locale);
+
+// What the plan window says of a wished arrival the zone's clock shows not
+// once: one in the hour skipped when the clock is put forward is read as the
+// later instant, which the clock shows an hour later (named); one in the hour
+// that comes twice is read as its first time, before the clock is put back.
+// "" for a time the clock shows once.
+std::string ArrivalReadingText(const ZoneRules &zone, DateTime arrival,
+                               const LocaleSettings &locale);
 
 }  // namespace qor

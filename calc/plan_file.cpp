@@ -17,6 +17,27 @@ constexpr std::string_view kSpacingKey = "Abstand";
 constexpr std::string_view kMarchKey = "Marsch";
 constexpr int kLongestSpacing = 86'400;
 
+// Whether a line heads the clock's section "[Uhr]", as ReadClockSetting
+// finds it: the name in any case, blanks around the line and the name.
+bool IsClockSection(std::string_view line) {
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+        return text;
+    };
+    line = trimmed(line);
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+    const std::string_view name = trimmed(line.substr(1, line.size() - 2));
+    if (name.size() != 3) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char c = name[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != "uhr"[i]) return false;
+    }
+    return true;
+}
+
 // Dates as the file writes them: year, month and day joined by "-", a
 // 24-hour time with leading zeros.
 LocaleSettings FileDates() {
@@ -164,7 +185,8 @@ DateTime ReadPlanArrival(std::string_view text) {
 PlanFileContent ParsePlanFile(std::string_view bytes) {
     PlanFileContent content;
     while (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    enum class Where { Preamble, Plan, Other } where = Where::Preamble;
+    enum class Where { Preamble, Plan, ClockSection, Other } where = Where::Preamble;
+    std::string clockText;  // the lines of [Uhr], for ReadClockSetting
     std::size_t number = 0;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
@@ -174,9 +196,18 @@ PlanFileContent ParsePlanFile(std::string_view bytes) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!IsUtf8(line)) Bad(number, "Der Text ist kein UTF-8");
 
+        if (IsClockSection(line)) {
+            where = Where::ClockSection;
+            clockText += "[Uhr]\n";
+            continue;
+        }
         if (!line.empty() && line.front() == '[') {
             where = line == kPlanSection ? Where::Plan : Where::Other;
             if (where == Where::Plan) continue;
+        }
+        if (where == Where::ClockSection) {
+            clockText.append(line).append("\n");
+            continue;
         }
         if (where == Where::Preamble) {
             content.preamble.emplace_back(line);
@@ -203,6 +234,13 @@ PlanFileContent ParsePlanFile(std::string_view bytes) {
             content.otherPlanLines.emplace_back(line);
         }
     }
+    if (!clockText.empty()) {
+        try {
+            content.clock = ReadClockSetting(clockText);
+        } catch (const Failure &failure) {
+            throw Failure(std::string("Die Uhr in [Uhr]: ") + failure.what());
+        }
+    }
     // A last line break ends the last line; it starts no empty one.
     return content;
 }
@@ -225,6 +263,7 @@ std::string FormatPlanFile(const PlanFileContent &content) {
     }
     for (const std::string &text : content.otherPlanLines) line(text);
     for (const std::string &text : content.otherSections) line(text);
+    if (content.clock) out += ClockSettingText(*content.clock);
     return out;
 }
 

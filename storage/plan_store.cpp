@@ -41,6 +41,8 @@ OpenedPlan PlanStore::Open() {
     }
     opened.marches = read_.marches;
     opened.spacing = read_.spacing;
+    opened.clock = read_.clock;
+    clock_ = read_.clock;
     return opened;
 }
 
@@ -48,6 +50,7 @@ std::string PlanStore::Save(const Plan &plan) {
     PlanFileContent content = unreadable_ ? PlanFileContent{} : read_;
     content.marches = plan.Marches();
     content.spacing = plan.Spacing();
+    content.clock = clock_;
     if (content == read_) return "";  // unchanged, or still empty
     std::string kept;
     if (unreadable_) kept = KeepUnreadFile(path_, kPlanWords);
@@ -55,6 +58,14 @@ std::string PlanStore::Save(const Plan &plan) {
         session_.Save([&] { return FormatPlanFile(content); }, [&] { return !(content == read_); });
     if (!kept.empty()) return UnreadVersionKeptNotice(path_, kept, kPlanWords);
     return notice;
+}
+
+void PlanStore::SetClock(const ClockSetting &clock) {
+    if (!read_.clock && clock == ClockSetting{}) {
+        clock_.reset();
+    } else {
+        clock_ = clock;
+    }
 }
 
 }  // namespace qor

@@ -9,6 +9,7 @@
 // it is: the plan starts empty, and nothing is written unless the user makes
 // a plan; then the file is first kept under a new name, which a notice names.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ inline constexpr ContentWords kPlanWords{"der Plan", "er", false};
 struct OpenedPlan {
     std::vector<PlanMarch> marches;
     int spacing = 0;
+    // The game clock of the section [Uhr]; none without one.
+    std::optional<ClockSetting> clock;
     // The message to show: the file could not be read, or its text is no plan.
     std::string failure;
     // Notices to show once the window shows.
@@ -41,12 +44,17 @@ class PlanStore {
     // file). A failure raises a Failure whose message says what became of
     // the plan and the file. Called once, at the end.
     std::string Save(const Plan &plan);
+    // The game clock that Save keeps in [Uhr] from now on. Without a [Uhr]
+    // read at the start, the clock as it is by default (no lead, the
+    // system's zone) writes none, so that a file stays as it was.
+    void SetClock(const ClockSetting &clock);
 
   private:
     std::string path_;
     FileSession session_;
     PlanFileContent read_;     // what the start read, the other sections too
     bool unreadable_ = false;  // the file's text is no plan
+    std::optional<ClockSetting> clock_;
 };
 
 // The message at the start when the text of the file at path is no plan.

@@ -37,6 +37,7 @@
 #include "runtime/process_locale.h"
 #include "runtime/qt/end_signals.h"
 #include "runtime/qt/message_boxes.h"
+#include "runtime/qt/named_zone.h"
 #include "runtime/zone_rules.h"
 #include "storage/close_policy.h"
 #include "storage/plan_store.h"
@@ -659,8 +660,13 @@ void TForm1::Button7Click() {
 
 void TForm1::PlanActionTrigger() {
     if (planWindow_ == nullptr) {
-        planWindow_ =
-            new PlanWindow({plan_.get(), &locale_, clock_, castles_, AskPlanFileName}, this);
+        planWindow_ = new PlanWindow({plan_.get(), &locale_, clock_, castles_, AskPlanFileName,
+                                      clockSetting_, qor::KnownZoneNames, qor::ZoneOfSetting},
+                                     this);
+        connect(planWindow_, &PlanWindow::clockChanged, this,
+                [this](const qor::ClockSetting &setting) {
+                    qor::RunGuarded(this, [this, &setting] { PlanClockChanged(setting); });
+                });
         connect(planWindow_, &PlanWindow::planChanged, this,
                 [this] { Guarded(&TForm1::PlanChanged); });
         connect(planWindow_, &PlanWindow::soundSwitched, reminders_, &ReminderTray::SetPlanSound);
@@ -683,6 +689,17 @@ void TForm1::PlanOpen() {
     planStore_ = std::make_unique<qor::PlanStore>();
     qor::OpenedPlan opened = planStore_->Open();
     plan_->Assign(std::move(opened.marches), opened.spacing);
+    // The game clock of this world, from the start: every "now" follows it.
+    if (opened.clock) {
+        clockSetting_ = *opened.clock;
+        try {
+            clock_.Set(clockSetting_.leadMs, qor::ZoneOfSetting(clockSetting_));
+        } catch (const qor::Failure &failure) {
+            // A zone this system does not know: the clock stays the
+            // computer's, and the setting is kept in the file as it is.
+            opened.notices.push_back(failure.what());
+        }
+    }
     for (const std::string &notice : opened.notices) {
         // A second window in the folder is warned once, of qor.ini; the plan
         // of the window that closes later keeps the other's as a copy.
@@ -692,6 +709,12 @@ void TForm1::PlanOpen() {
     }
     if (!opened.failure.empty()) throw qor::Failure(opened.failure);
     if (!plan_->empty()) PlanChanged();
+}
+
+void TForm1::PlanClockChanged(const qor::ClockSetting &setting) {
+    clockSetting_ = setting;
+    if (planStore_ != nullptr) planStore_->SetClock(setting);
+    reminders_->Check();  // the next notice is due at another moment of the computer's clock
 }
 
 void TForm1::PlanSave() {

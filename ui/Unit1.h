@@ -101,6 +101,8 @@ class TForm1 : public QWidget {
     void PlanChanged();  // the reminders follow the plan
     void PlanOpen();     // qor-plan.ini, read at the start
     void PlanSave();     // and written at the end
+    // The game clock set in the plan window, kept in qor-plan.ini.
+    void PlanClockChanged(const qor::ClockSetting &setting);
 
     // Recent targets (oldest first in the list, newest first in the chooser).
     void RecordTarget(const std::string &target);
@@ -135,4 +137,5 @@ class TForm1 : public QWidget {
     std::unique_ptr<qor::PlanStore> planStore_;  // qor-plan.ini
     QAction *planAction_ = nullptr;              // PlanAction: opens the attack plan
     PlanWindow *planWindow_ = nullptr;
+    qor::ClockSetting clockSetting_;  // the game clock's, as qor-plan.ini keeps it
 };

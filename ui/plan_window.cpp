@@ -194,6 +194,56 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     status_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     status_->setFocusPolicy(Qt::TabFocus);
     alert_ = new PlanAlertLabel(this);
+    arrivalReading_ = new QLabel(this);
+    arrivalReading_->setObjectName(QStringLiteral("PlanArrivalReading"));
+    arrivalReading_->setWordWrap(true);
+    arrivalReading_->hide();
+
+    // The game clock: its time, its lead and zone, and the lead by what the game shows.
+    // A field that can be read, not changed: a screen reader reads its text.
+    clock_ = new QLineEdit(this);
+    clock_->setObjectName(QStringLiteral("PlanClock"));
+    clock_->setAccessibleName(QStringLiteral("Spielzeit"));
+    clock_->setReadOnly(true);
+    clock_->setFrame(false);
+    clockNotice_ = new QLabel(this);
+    clockNotice_->setObjectName(QStringLiteral("PlanClockNotice"));
+    clockNotice_->setWordWrap(true);
+    clockOffset_ = new QLineEdit(this);
+    clockOffset_->setObjectName(QStringLiteral("PlanClockOffset"));
+    clockOffset_->setAccessibleName(QStringLiteral("Vorsprung der Spieluhr in Sekunden"));
+    clockZone_ = new QComboBox(this);
+    clockZone_->setObjectName(QStringLiteral("PlanClockZone"));
+    clockZone_->setAccessibleName(QStringLiteral("Zeitzone des Spiels"));
+    clockZone_->addItem(QString::fromUtf8(qor::kSystemZoneName));
+    if (services_.zoneNames) {
+        for (const std::string &name : services_.zoneNames()) clockZone_->addItem(Q(name));
+    }
+    gameTime_ = new QLineEdit(this);
+    gameTime_->setObjectName(QStringLiteral("PlanClockGameTime"));
+    gameTime_->setAccessibleName(QStringLiteral("Uhrzeit, die das Spiel zeigt"));
+    gameTime_->setPlaceholderText(QStringLiteral("hh:mm:ss, Enter"));
+    QPushButton *take =
+        Button("PlanClockTake", "&Übernehmen", "Vorsprung aus der Uhrzeit des Spiels", this);
+    const qor::ClockSetting &setting = services_.clockSetting;
+    clockOffset_->setText(Q(qor::ClockLeadText(setting.leadMs, *services_.locale)));
+    const int zoneRow =
+        setting.zone.empty() ? 0 : clockZone_->findText(Q(setting.zone), Qt::MatchExactly);
+    if (zoneRow < 0) clockZone_->addItem(Q(setting.zone));  // kept, though unknown here
+    clockZone_->setCurrentIndex(zoneRow < 0 ? clockZone_->count() - 1 : zoneRow);
+
+    auto *clockRow = new QHBoxLayout;
+    clockRow->addWidget(Label("&Spielzeit:", clock_, this));
+    clockRow->addWidget(clock_);
+    clockRow->addWidget(clockNotice_, 1);
+    auto *clockSetting = new QHBoxLayout;
+    clockSetting->addWidget(Label("&Vorsprung (s):", clockOffset_, this));
+    clockSetting->addWidget(clockOffset_);
+    clockSetting->addWidget(Label("Zeitz&one:", clockZone_, this));
+    clockSetting->addWidget(clockZone_, 1);
+    clockSetting->addWidget(Label("Spiel &zeigt:", gameTime_, this));
+    clockSetting->addWidget(gameTime_);
+    clockSetting->addWidget(take);
 
     auto *fields = new QGridLayout;
     fields->addWidget(Label("Ziel &x:", targetX_, this), 0, 0);
@@ -222,16 +272,20 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     buttons->addWidget(sound_);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(clockRow);
+    layout->addLayout(clockSetting);
     layout->addLayout(fields);
+    layout->addWidget(arrivalReading_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
     layout->addWidget(status_);
     layout->addWidget(alert_);
 
     // Tab goes through the fields in reading order, then the table and the buttons.
-    QWidget *order[] = {targetX_, targetY_, arrival_, fill,    troop_, spacing_,
-                        castle_,  add,      table_,   earlier, later,  remove,
-                        copy,     copyBb,   save,     sound_,  status_};
+    QWidget *order[] = {targetX_,     targetY_,   arrival_,  fill,    troop_,  spacing_,
+                        castle_,      add,        table_,    earlier, later,   remove,
+                        copy,         copyBb,     save,      sound_,  status_, clock_,
+                        clockOffset_, clockZone_, gameTime_, take};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const auto on = [this](QPushButton *button, void (PlanWindow::*handler)()) {
@@ -253,6 +307,15 @@ PlanWindow::PlanWindow(PlanServices services, QWidget *parent)
     });
     connect(sound_, &QCheckBox::toggled, this, &PlanWindow::soundSwitched);
     connect(model_, &PlanTableModel::planEdited, this, &PlanWindow::planChanged);
+    connect(clockOffset_, &QLineEdit::editingFinished, this,
+            [this] { Guarded(&PlanWindow::ClockOffsetEdited); });
+    connect(clockZone_, &QComboBox::activated, this,
+            [this] { Guarded(&PlanWindow::ClockZoneChosen); });
+    // The moment of Enter (or the click) is the moment the game showed what was typed.
+    connect(gameTime_, &QLineEdit::returnPressed, take, &QPushButton::click);
+    on(take, &PlanWindow::ClockTakeClick);
+    connect(arrival_, &QLineEdit::textChanged, this, [this] { ShowArrivalReading(); });
+    ShowClock();
 
     countdown_.setSingleShot(true);
     countdown_.setTimerType(Qt::PreciseTimer);
@@ -420,6 +483,72 @@ void PlanWindow::PlanSaveClick() {
     Status(QStringLiteral("Gespeichert: %1").arg(name));
 }
 
+// ---- Game clock ------------------------------------------------------------
+
+void PlanWindow::ClockOffsetEdited() {
+    qor::ClockSetting setting = services_.clockSetting;
+    try {
+        setting.leadMs = qor::ReadClockLead(S(clockOffset_->text()), *services_.locale);
+    } catch (const qor::Failure &) {
+        clockOffset_->setText(
+            Q(qor::ClockLeadText(services_.clockSetting.leadMs, *services_.locale)));
+        throw;
+    }
+    if (setting != services_.clockSetting) SetClock(setting);
+}
+
+void PlanWindow::ClockZoneChosen() {
+    qor::ClockSetting setting = services_.clockSetting;
+    setting.zone = clockZone_->currentIndex() == 0 ? std::string() : S(clockZone_->currentText());
+    if (setting != services_.clockSetting) SetClock(setting);
+}
+
+void PlanWindow::ClockTakeClick() {
+    const qor::Instant computer{services_.clock.NowInstant().ms - services_.clock.LeadMs()};
+    qor::ClockSetting setting = services_.clockSetting;
+    setting.leadMs = qor::LeadFromTypedGameTime(S(gameTime_->text()), *services_.locale,
+                                                services_.clock.Zone(), computer);
+    SetClock(setting);
+    clockOffset_->setText(Q(qor::ClockLeadText(setting.leadMs, *services_.locale)));
+    Status(QStringLiteral("Spieluhr gestellt: %1 s").arg(clockOffset_->text()));
+}
+
+void PlanWindow::SetClock(const qor::ClockSetting &setting) {
+    if (!services_.zoneOf) return;
+    services_.clock.Set(setting.leadMs, services_.zoneOf(setting));
+    services_.clockSetting = setting;
+    ShowClock();
+    ShowArrivalReading();
+    Changed(SelectedMarch());  // the departures in the zone, the reminders with them
+    emit clockChanged(setting);
+}
+
+void PlanWindow::ShowClock() {
+    const QString time = Q(qor::DateTimeText(services_.clock.Now().local, *services_.locale));
+    clock_->setText(time);
+    // The whole time shows, in any locale's form.
+    const int width = clock_->fontMetrics().horizontalAdvance(time) + 12;
+    if (clock_->minimumWidth() < width) clock_->setMinimumWidth(width);
+    const QString notice = Q(qor::ClockNoticeText(services_.clockSetting, *services_.locale));
+    clockNotice_->setText(notice);
+    clockNotice_->setAccessibleName(notice);
+    clockNotice_->setVisible(!notice.isEmpty());
+}
+
+void PlanWindow::ShowArrivalReading() {
+    QString text;
+    try {
+        const qor::DateTime arrival = qor::ReadDateTime(S(arrival_->text()), *services_.locale,
+                                                        qor::YearOf(services_.clock.LocalNow()));
+        text = Q(qor::ArrivalReadingText(services_.clock.Zone(), arrival, *services_.locale));
+    } catch (const qor::Failure &) {
+        // A text that is no time yet is said when it is used.
+    }
+    arrivalReading_->setText(text);
+    arrivalReading_->setAccessibleName(text);
+    arrivalReading_->setVisible(!text.isEmpty());
+}
+
 void PlanWindow::PlanSpacingChange(int seconds) {
     services_.plan->SetSpacing(seconds);
     Changed(SelectedMarch());
@@ -474,6 +603,7 @@ void PlanWindow::ArmCountdown() {
 }
 
 void PlanWindow::Tick() {
+    ShowClock();
     const int rows = model_->rowCount();
     if (rows > 0) {
         const int first = std::max(table_->rowAt(0), 0);

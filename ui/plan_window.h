@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "calc/plan.h"
@@ -37,6 +38,13 @@ struct PlanServices {
     // filter of the form chosen (kPlanCsvFilter or kPlanBbFilter). An empty
     // name: the user cancelled.
     std::function<QString(QWidget *parent, QString *filter)> askSaveName;
+    // The game clock's setting as the window opens (the clock shows it).
+    qor::ClockSetting clockSetting;
+    // The names of the zones the system knows, for the choice of the game's
+    // zone, and the rules of a setting's zone (failing for one it does not
+    // know). Without them only "Systemzeit" is offered.
+    std::function<std::vector<std::string>()> zoneNames;
+    std::function<qor::SharedZone(const qor::ClockSetting &)> zoneOf;
 };
 
 inline constexpr const char *kPlanCsvFilter = "CSV für Tabellenprogramme (*.csv)";
@@ -80,6 +88,8 @@ class PlanWindow : public QWidget {
     // The user changed the plan.
     void planChanged();
     void soundSwitched(bool on);
+    // The user set the game clock's lead or zone; the clock follows already.
+    void clockChanged(const qor::ClockSetting &setting);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,6 +107,13 @@ class PlanWindow : public QWidget {
     void PlanCopyBBClick();
     void PlanSaveClick();
     void PlanSpacingChange(int seconds);
+    void ClockOffsetEdited();  // PlanClockOffset: the lead in seconds
+    void ClockZoneChosen();    // PlanClockZone
+    void ClockTakeClick();     // the lead from what the game shows (PlanClockGameTime)
+
+    void SetClock(const qor::ClockSetting &setting);
+    void ShowClock();           // the game's time and the notice beside it
+    void ShowArrivalReading();  // what a wished arrival in a skipped or repeated hour is
 
     void Guarded(void (PlanWindow::*handler)());
     void Changed(int selectMarch = -1);  // the table follows the plan, the march selected
@@ -118,5 +135,11 @@ class PlanWindow : public QWidget {
     QCheckBox *sound_ = nullptr;
     QLabel *status_ = nullptr;
     PlanAlertLabel *alert_ = nullptr;
+    QLabel *arrivalReading_ = nullptr;
+    QLineEdit *clock_ = nullptr;
+    QLabel *clockNotice_ = nullptr;
+    QLineEdit *clockOffset_ = nullptr;
+    QComboBox *clockZone_ = nullptr;
+    QLineEdit *gameTime_ = nullptr;
     QTimer countdown_;
 };

@@ -23,6 +23,7 @@ dbus, xvfb and xdotool; runs with Debian's own /usr/bin/python3.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -376,6 +377,12 @@ def inner(program, log_file):
             names = [name for _, name in named]
             for name in sorted(set(names)):
                 check(names.count(name) == 1, f"{names.count(name)} plan controls named \"{name}\"")
+            # The game's time is read as a field's text, in the locale's form.
+            game_time = pyatspi.findDescendant(plan, lambda acc: acc.name == "Spielzeit")
+            shown = text_of(game_time) if game_time is not None else None
+            check(shown is not None and re.fullmatch(r"\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d", shown),
+                  f"the game's time reads \"{shown}\"")
+            listener.say(f"  Spielzeit   \"{shown}\"")
             type_text("15.12.9999 10:00:00")
             listener.say("(Tab to \"Alle Burgen\", Space)")
             tab_to("Alle Burgen einplanen")

@@ -23,8 +23,8 @@ const std::string kFile =
     "Marsch1=530|377|14|2026-12-15 20:00:00|512:388:Nordburg:3:0:1\r\n"
     "Marsch2=-5|0|0|2026-12-15 20:00:00.250|1:2:Burg|mit Strich:0:0:0\r\n"
     "Farbe=rot\r\n"
-    "[Uhr]\r\n"
-    "Versatz=-3\r\n"
+    "[Neu]\r\n"
+    "Wert=-3\r\n"
     "\r\n"
     "Zone=Europe/Berlin\r\n";
 
@@ -41,9 +41,33 @@ TEST(PlanFile, ReadsThePlanAndKeepsWhatIsNotThePlans) {
     EXPECT_EQ(content.preamble, std::vector<std::string>{"; vom Spieler"});
     EXPECT_EQ(content.otherPlanLines, std::vector<std::string>{"Farbe=rot"});
     EXPECT_EQ(content.otherSections,
-              (std::vector<std::string>{"[Uhr]", "Versatz=-3", "", "Zone=Europe/Berlin"}));
+              (std::vector<std::string>{"[Neu]", "Wert=-3", "", "Zone=Europe/Berlin"}));
+    EXPECT_EQ(content.clock, std::nullopt);
     // Written back byte for byte.
     EXPECT_EQ(FormatPlanFile(content), kFile);
+}
+
+// The section [Uhr] is the game clock's: read wherever it stands and in
+// whatever case, written last in its own form; the other sections stay.
+TEST(PlanFile, TheClocksSection) {
+    const PlanFileContent content = ParsePlanFile(
+        "[Plan]\r\nAbstand=0\r\n"
+        " [ uhr ] \r\nversatz = -1,5\r\nZone=America/New_York\r\nAlt=1\r\n"
+        "[Neu]\r\nA=1\r\n"
+        "[UHR]\r\nZone=Europe/Berlin\r\n");
+    EXPECT_EQ(content.clock, (ClockSetting{-1500, "Europe/Berlin"}));
+    EXPECT_EQ(content.otherSections, (std::vector<std::string>{"[Neu]", "A=1"}));
+    EXPECT_EQ(FormatPlanFile(content),
+              "[Plan]\r\nAbstand=0\r\n[Neu]\r\nA=1\r\n"
+              "[Uhr]\r\nVersatz=-1.5\r\nZone=Europe/Berlin\r\n");
+    // The system's zone and no lead, and an empty section, which is that too.
+    EXPECT_EQ(ParsePlanFile("[Uhr]\nZone=Systemzeit\n").clock, ClockSetting{});
+    EXPECT_EQ(ParsePlanFile("[Uhr]\n").clock, ClockSetting{});
+    PlanFileContent written;
+    written.clock = ClockSetting{3'600'000, ""};
+    EXPECT_EQ(FormatPlanFile(written),
+              "[Plan]\r\nAbstand=0\r\n[Uhr]\r\nVersatz=3600\r\nZone=Systemzeit\r\n");
+    EXPECT_EQ(ParsePlanFile(FormatPlanFile(written)), written);
 }
 
 TEST(PlanFile, TakesLineFeedsAByteOrderMarkAndNoFile) {
@@ -78,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Zeile 2: Der Text ist kein UTF-8"},
         BadCase{"NotUtf8InAnotherSection", "[Uhr]\r\nZone=\xC3\r\n",
                 "Zeile 2: Der Text ist kein UTF-8"},
+        BadCase{"ClockLeadNoNumber", "[Plan]\r\n[Uhr]\r\nVersatz=zwei\r\n",
+                "Die Uhr in [Uhr]: 'zwei' ist kein gültiger Gleitkommawert"},
         BadCase{"SpacingNoNumber", "[Plan]\r\nAbstand=zwei\r\n",
                 "Zeile 2: Der Abstand \u201Ezwei\u201C ist keine Zahl von 0 bis 86400 Sekunden"},
         BadCase{"SpacingNegative", "[Plan]\nAbstand=-1\n",
@@ -124,7 +150,12 @@ TEST(PlanFile, AnyPlanWrittenReadsBack) {
                                        FromTimeLineMilliseconds(ms(random))});
         }
         if (round % 3 == 0) content.otherPlanLines.push_back("Neu=" + RandomText(random, 8));
-        if (round % 4 == 0) content.otherSections = {"[Uhr]", "Versatz=" + RandomText(random, 5)};
+        if (round % 4 == 0) content.otherSections = {"[Neu]", "Wert=" + RandomText(random, 5)};
+        if (round % 5 == 0) {
+            const std::int64_t lead =
+                std::uniform_int_distribution<std::int64_t>(-kMaxLeadMs, kMaxLeadMs)(random);
+            content.clock = ClockSetting{lead, round % 2 == 0 ? "" : "Australia/Sydney"};
+        }
         const std::string bytes = FormatPlanFile(content);
         SCOPED_TRACE(bytes);
         const PlanFileContent read = ParsePlanFile(bytes);

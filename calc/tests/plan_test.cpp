@@ -391,5 +391,40 @@ TEST(ListSeparator, TheLocalesOwnElseDerivedFromTheDecimalSeparator) {
     EXPECT_EQ(ListSeparator(settings), "\t");
 }
 
+// Beside the clock, in words, only while the clock is not the computer's.
+TEST(PlanClock, NoticeInWords) {
+    struct Case {
+        ClockSetting setting;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {{0, ""}, ""},
+        {{2000, ""}, "Die Spieluhr geht 2 Sekunden vor"},
+        {{-1500, ""}, "Die Spieluhr geht 1,5 Sekunden nach"},
+        {{1000, ""}, "Die Spieluhr geht 1 Sekunde vor"},
+        {{0, "Europe/Berlin"}, "Zeitzone des Spiels: Europe/Berlin"},
+        {{3'600'000, "America/New_York"},
+         "Die Spieluhr geht 3600 Sekunden vor; Zeitzone des Spiels: America/New_York"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ClockNoticeText(c.setting, kGerman), c.notice) << c.notice;
+    }
+}
+
+// A wished arrival in the hour skipped or repeated says which reading is taken.
+TEST(PlanClock, ArrivalInTheHourSkippedOrRepeated) {
+    EXPECT_EQ(ArrivalReadingText(*kBerlin, At("29.03.2099 02:30:00"), kGerman),
+              "Die Ankunft 29.03.2099 02:30:00 fällt in die Stunde, die beim Vorstellen der Uhr "
+              "ausfällt; genommen wird 29.03.2099 03:30:00.");
+    EXPECT_EQ(ArrivalReadingText(*kBerlin, At("25.10.2099 02:30:00"), kGerman),
+              "Die Ankunft 25.10.2099 02:30:00 kommt zweimal vor, da die Uhr zurückgestellt "
+              "wird; genommen wird die erste, vor dem Zurückstellen.");
+    for (const char *once : {"29.03.2099 01:59:59", "29.03.2099 03:00:00", "25.10.2099 03:00:00",
+                             "25.10.2099 01:59:59"}) {
+        EXPECT_EQ(ArrivalReadingText(*kBerlin, At(once), kGerman), "") << once;
+    }
+    EXPECT_EQ(ArrivalReadingText(kUtc, At("29.03.2099 02:30:00"), kGerman), "");
+}
+
 }  // namespace
 }  // namespace qor

@@ -68,14 +68,52 @@ TEST_F(PlanStoreTest, NothingIsWrittenWhileThePlanIsWhatTheStartRead) {
     EXPECT_EQ(ReadBytes(planPath_), "[Plan]\nAbstand=2\nMarsch1=1|2|3|2026-12-15 10:00:00|x\n");
 }
 
-// A later version's sections and keys survive a save of this one.
+// A later version's sections and keys survive a save of this one; the
+// clock's section is read and written back.
 TEST_F(PlanStoreTest, WhatIsNotThePlansIsWrittenBack) {
-    WriteBytes(planPath_, "[Uhr]\nVersatz=-3\nZone=Europe/Berlin\n[Plan]\nAbstand=0\nFarbe=rot\n");
+    WriteBytes(planPath_,
+               "[Uhr]\nVersatz=-3\nZone=Europe/Berlin\n[Neu]\nA=1\n[Plan]\nAbstand=0\nFarbe=rot\n");
     PlanStore store(planPath_);
-    store.Open();
+    EXPECT_EQ(store.Open().clock, (ClockSetting{-3000, "Europe/Berlin"}));
     EXPECT_EQ(store.Save(plan_), "");
+    EXPECT_EQ(ReadBytes(planPath_), kPlanBytes +
+                                        "Farbe=rot\r\n[Neu]\r\nA=1\r\n"
+                                        "[Uhr]\r\nVersatz=-3\r\nZone=Europe/Berlin\r\n");
+}
+
+// The game clock is kept in [Uhr]: a change of the clock alone is saved;
+// the clock as it is by default adds no [Uhr] to a file without one, and no
+// file where there was none.
+TEST_F(PlanStoreTest, TheGameClockIsKept) {
+    {
+        PlanStore store(planPath_);
+        store.Open();
+        store.SetClock({});
+        EXPECT_EQ(store.Save(Plan{}), "");
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+    {
+        PlanStore store(planPath_);
+        store.Open();
+        store.SetClock({1500, "Australia/Sydney"});
+        EXPECT_EQ(store.Save(Plan{}), "");
+    }
     EXPECT_EQ(ReadBytes(planPath_),
-              kPlanBytes + "Farbe=rot\r\n[Uhr]\r\nVersatz=-3\r\nZone=Europe/Berlin\r\n");
+              "[Plan]\r\nAbstand=0\r\n[Uhr]\r\nVersatz=1.5\r\nZone=Australia/Sydney\r\n");
+    {
+        PlanStore store(planPath_);
+        EXPECT_EQ(store.Open().clock, (ClockSetting{1500, "Australia/Sydney"}));
+        store.SetClock({});  // back to the system's clock: written as such
+        EXPECT_EQ(store.Save(Plan{}), "");
+    }
+    EXPECT_EQ(ReadBytes(planPath_),
+              "[Plan]\r\nAbstand=0\r\n[Uhr]\r\nVersatz=0\r\nZone=Systemzeit\r\n");
+    WriteBytes(planPath_, "[Plan]\nAbstand=0\n");
+    PlanStore store(planPath_);
+    EXPECT_EQ(store.Open().clock, std::nullopt);
+    store.SetClock({});
+    EXPECT_EQ(store.Save(Plan{}), "");
+    EXPECT_EQ(ReadBytes(planPath_), "[Plan]\nAbstand=0\n");
 }
 
 // A file that is no plan is said and kept: untouched while the plan stays

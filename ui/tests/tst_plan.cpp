@@ -82,6 +82,35 @@ class TestPlan : public qor::test::WindowTest {
                                        "gültiger Integerwert"});
     }
 
+    QString PlanClock() { return E("PlanClock")->text(); }
+    // The notice beside the clock; "" while it is hidden.
+    QString ClockNotice() {
+        auto *notice = W<QLabel>(QStringLiteral("PlanClockNotice"));
+        return notice->isVisible() ? notice->text() : QString();
+    }
+    // Types the lead and leaves the field by Enter, as a user does.
+    void TypeOffset(const QString &seconds) {
+        QLineEdit *offset = E("PlanClockOffset");
+        offset->selectAll();
+        QTest::keyClicks(offset, seconds);
+        QTest::keyClick(offset, Qt::Key_Return);
+    }
+    // Chooses the game's zone by its name, as the list's keys do.
+    void ChooseZone(const QString &name) {
+        QComboBox *zone = Combo("PlanClockZone");
+        const int row = zone->findText(name, Qt::MatchExactly);
+        QVERIFY2(row >= 0, qPrintable(name));
+        zone->setCurrentIndex(row);
+        emit zone->activated(row);
+    }
+    // "Aktuelle Zeit" and "Abmarsch" of a march that leaves "jetzt" in the main window.
+    QStringList NowOfTheMainWindow() {
+        PrepareMarch();
+        Check("RadioButton3");
+        Click("Button3");
+        return Report().mid(5, 2);
+    }
+
     void SelectRow(int row) {
         Table()->selectionModel()->setCurrentIndex(
             Table()->model()->index(row, 0),
@@ -221,6 +250,163 @@ class TestPlan : public qor::test::WindowTest {
         QCOMPARE(Reminders()->Pending().front().start, "10:10");
     }
 
+    // The game clock's lead, typed in seconds, moves the plan's clock and
+    // every "now" of the main window; the notice beside the clock says so
+    // while there is one. 0 gives back the computer's clock.
+    void theClocksLeadMovesEveryNow() {
+        Start(kCastles);
+        PlanAction()->trigger();
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:00"));
+        QCOMPARE(E("PlanClockOffset")->text(), QStringLiteral("0"));
+        QCOMPARE(Combo("PlanClockZone")->currentText(), QStringLiteral("Systemzeit"));
+        QCOMPARE(Combo("PlanClockZone")->itemText(0), QStringLiteral("Systemzeit"));
+        QVERIFY(Combo("PlanClockZone")->findText(QStringLiteral("Europe/Berlin")) > 0);
+        QCOMPARE(ClockNotice(), QString());
+
+        TypeOffset(QStringLiteral("3600"));
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 09:00:00"));
+        QCOMPARE(ClockNotice(), QStringLiteral("Die Spieluhr geht 3600 Sekunden vor"));
+        QCOMPARE(NowOfTheMainWindow(), (QStringList{"Aktuelle Zeit: 15.12.2021 09:00:00",
+                                                    "Abmarsch: 15.12.2021 09:00:00"}));
+        TypeOffset(QStringLiteral("-1,5"));
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 07:59:58"));
+        QCOMPARE(ClockNotice(), QStringLiteral("Die Spieluhr geht 1,5 Sekunden nach"));
+        TypeOffset(QStringLiteral("0"));
+        QCOMPARE(ClockNotice(), QString());
+        QCOMPARE(NowOfTheMainWindow(), (QStringList{"Aktuelle Zeit: 15.12.2021 08:00:00",
+                                                    "Abmarsch: 15.12.2021 08:00:00"}));
+        // A lead that does not read is said and the field shows the lead kept.
+        TypeOffset(QStringLiteral("zwei"));
+        QCOMPARE(answerer_->Take(),
+                 QStringList{kFailure + "'zwei' ist kein gültiger Gleitkommawert."});
+        QCOMPARE(E("PlanClockOffset")->text(), QStringLiteral("0"));
+    }
+
+    // The game's zone shows every time of both windows, and moves the plan's
+    // departures with the reminders: the wished arrival is the game's time.
+    void theGamesZone() {
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        ChooseZone(QStringLiteral("Europe/Berlin"));  // UTC 08:00 is 09:00 in Berlin
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 09:00:00"));
+        QCOMPARE(ClockNotice(), QStringLiteral("Zeitzone des Spiels: Europe/Berlin"));
+        QVERIFY(
+            PlanRows()[0].endsWith(QStringLiteral("| 15.12.2021 08:59:38 | "
+                                                  "15.12.2021 10:00:00 | zu spät")));
+        QCOMPARE(Reminders()->Pending().size(), 1u);  // Fern's departure has gone by
+        QCOMPARE(NowOfTheMainWindow(), (QStringList{"Aktuelle Zeit: 15.12.2021 09:00:00",
+                                                    "Abmarsch: 15.12.2021 09:00:00"}));
+        ChooseZone(QStringLiteral("Systemzeit"));
+        QCOMPARE(ClockNotice(), QString());
+        QCOMPARE(Reminders()->Pending().size(), 2u);
+    }
+
+    // The lead by what the game shows: the time typed is what the game
+    // showed at the moment of Enter, however long the typing took.
+    void theLeadByWhatTheGameShows() {
+        Start(kCastles);
+        PlanAction()->trigger();
+        QLineEdit *shown = E("PlanClockGameTime");
+        QTest::keyClicks(shown, QStringLiteral("08:00:0"));
+        SetNow("15.12.2021 08:00:03");  // the typing took three seconds
+        QTest::keyClicks(shown, QStringLiteral("7"));
+        QTest::keyClick(shown, Qt::Key_Return);
+        QCOMPARE(E("PlanClockOffset")->text(), QStringLiteral("4"));
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:07"));
+        QCOMPARE(ClockNotice(), QStringLiteral("Die Spieluhr geht 4 Sekunden vor"));
+        // Set again while the lead is 4: the difference to the computer's clock.
+        shown->setText(QStringLiteral("08:00:00"));
+        QTest::keyClick(shown, Qt::Key_Return);
+        QCOMPARE(E("PlanClockOffset")->text(), QStringLiteral("-3"));
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:00"));
+    }
+
+    // The clock is kept in qor-plan.ini's [Uhr] and read at the next start,
+    // so that the main window's "now" is the game's before the plan opens.
+    // Without a change of the clock no [Uhr] is written.
+    void theClockIsKeptPerWorld() {
+        Start(kCastles);
+        FillOntoThirteenFourteen();
+        StopAndReadFile();
+        QFile plain(QStringLiteral("qor-plan.ini"));
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QVERIFY(!plain.readAll().contains("[Uhr]"));
+        plain.close();
+
+        Start(kCastles);
+        PlanAction()->trigger();
+        TypeOffset(QStringLiteral("2"));
+        ChooseZone(QStringLiteral("America/New_York"));
+        StopAndReadFile();
+        QFile file(QStringLiteral("qor-plan.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().endsWith("[Uhr]\r\nVersatz=2\r\nZone=America/New_York\r\n"),
+                 "no [Uhr]");
+        file.close();
+
+        SetGameClock(0, qor::FixedZone(0));  // the computer's clock, as at a start
+        Start(kCastles);
+        QCOMPARE(NowOfTheMainWindow(), (QStringList{"Aktuelle Zeit: 15.12.2021 03:00:02",
+                                                    "Abmarsch: 15.12.2021 03:00:02"}));
+        PlanAction()->trigger();
+        QCOMPARE(E("PlanClockOffset")->text(), QStringLiteral("2"));
+        QCOMPARE(Combo("PlanClockZone")->currentText(), QStringLiteral("America/New_York"));
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 03:00:02"));
+        QCOMPARE(ClockNotice(), QStringLiteral("Die Spieluhr geht 2 Sekunden vor; Zeitzone des "
+                                               "Spiels: America/New_York"));
+    }
+
+    // A zone this system does not know is said at the start; the clock stays
+    // the computer's and the file keeps the setting as it was.
+    void anUnknownZoneIsSaidAndKept() {
+        const QByteArray kept = "[Plan]\r\nAbstand=0\r\n[Uhr]\r\nVersatz=5\r\nZone=Mond/Krater\r\n";
+        {
+            QFile file(QStringLiteral("qor-plan.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kept);
+        }
+        Start(kCastles);
+        QStringList boxes;
+        QTRY_VERIFY(!(boxes += answerer_->Take()).isEmpty());
+        QCOMPARE(boxes, QStringList{kNotice + "Unbekannte Zeitzone: Mond/Krater"});
+        QCOMPARE(NowOfTheMainWindow(), (QStringList{"Aktuelle Zeit: 15.12.2021 08:00:00",
+                                                    "Abmarsch: 15.12.2021 08:00:00"}));
+        PlanAction()->trigger();
+        QCOMPARE(Combo("PlanClockZone")->currentText(), QStringLiteral("Mond/Krater"));
+        StopAndReadFile();
+        QFile file(QStringLiteral("qor-plan.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+    }
+
+    // A wished arrival in the hour the clock skips or shows twice is read by
+    // a stated rule, which the window says beside it.
+    void anArrivalInTheHourSkippedOrRepeated() {
+        SetGameClock(0, qor::RuleZone("CET-1CEST,M3.5.0,M10.5.0/3"));
+        SetNow("28.03.2099 12:00:00");
+        Start(kCastles);
+        PlanAction()->trigger();
+        auto *reading = W<QLabel>(QStringLiteral("PlanArrivalReading"));
+        Set("PlanArrival", "29.03.2099 02:30:00");
+        QVERIFY(reading->isVisible());
+        QCOMPARE(reading->text(),
+                 QStringLiteral("Die Ankunft 29.03.2099 02:30:00 fällt in die Stunde, die beim "
+                                "Vorstellen der Uhr ausfällt; genommen wird 29.03.2099 03:30:00."));
+        Set("PlanArrival", "25.10.2099 02:30:00");
+        QVERIFY(reading->text().contains(QStringLiteral("kommt zweimal vor")));
+        Set("PlanArrival", "29.03.2099 04:00:00");
+        QVERIFY(!reading->isVisible());
+        Set("PlanArrival", "29.03.2099 02:30:00");
+        Set("PlanTargetX", "13");
+        Set("PlanTargetY", "14");
+        Click("PlanFill");
+        QCOMPARE(answerer_->Take().size(), 1);  // Kaputt's entry does not read
+        QCOMPARE(PlanRows().size(), 2);
+        // Read as 03:30:00 summer time: 1:00:22 before it is 01:29:38 winter time.
+        QVERIFY2(PlanRows()[0].contains(QStringLiteral("| 29.03.2099 01:29:38 |")),
+                 qPrintable(PlanRows()[0]));
+    }
+
     // Filling again replaces that target's marches only; a departure that
     // lies before now says so in words.
     void fillAgainReplacesThatTargetsMarches() {
@@ -333,7 +519,8 @@ class TestPlan : public qor::test::WindowTest {
                  QStringLiteral("Der Marsch landet schon als letzter"));
     }
 
-    // Each second only the time left of the rows shown is told anew.
+    // Each second only the time left of the rows shown is told anew, and the
+    // game's time.
     void countdownRedrawsOnlyTheRowsShown() {
         QByteArray castles = "[Burgen]\r\n";
         for (int i = 0; i < 300; ++i) {
@@ -352,8 +539,10 @@ class TestPlan : public qor::test::WindowTest {
         const QString before = model->data(model->index(0, 6)).toString();
         QVERIFY2(before != QStringLiteral("zu spät"), qPrintable(before));
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:00"));
         SetNow("15.12.2021 08:00:01");
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 3000);
+        QCOMPARE(PlanClock(), QStringLiteral("15.12.2021 08:00:01"));  // the clock with it
         const QModelIndex first = changed[0][0].value<QModelIndex>();
         const QModelIndex last = changed[0][1].value<QModelIndex>();
         QCOMPARE(first.column(), 6);
@@ -372,15 +561,17 @@ class TestPlan : public qor::test::WindowTest {
         QVERIFY(QTest::qWaitForWindowActive(Plan()));
         E("PlanTargetX")->setFocus();
         QStringList order;
-        for (int i = 0; i < 17; ++i) {
+        for (int i = 0; i < 22; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order,
-                 (QStringList{"PlanTargetX", "PlanTargetY", "PlanArrival", "PlanFill", "PlanTroop",
-                              "PlanSpacing", "PlanCastle", "PlanAdd", "PlanTable", "PlanEarlier",
-                              "PlanLater", "PlanRemove", "PlanCopy", "PlanCopyBB", "PlanSave",
-                              "PlanSound", "PlanStatus"}));
+        QCOMPARE(order, (QStringList{
+                            "PlanTargetX",       "PlanTargetY",  "PlanArrival",     "PlanFill",
+                            "PlanTroop",         "PlanSpacing",  "PlanCastle",      "PlanAdd",
+                            "PlanTable",         "PlanEarlier",  "PlanLater",       "PlanRemove",
+                            "PlanCopy",          "PlanCopyBB",   "PlanSave",        "PlanSound",
+                            "PlanStatus",        "PlanClock",    "PlanClockOffset", "PlanClockZone",
+                            "PlanClockGameTime", "PlanClockTake"}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PlanTargetX"));
 
         Table()->setFocus();
@@ -408,7 +599,7 @@ class TestPlan : public qor::test::WindowTest {
             ++controls;
             QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         }
-        QCOMPARE(controls, 17);
+        QCOMPARE(controls, 22);
     }
 
     // "Kopieren" and "Als BB-Code" put the table on the clipboard.
@@ -549,13 +740,17 @@ class TestPlan : public qor::test::WindowTest {
         QString name;
         QString filter;
         int asked = 0;
-        PlanWindow window({&plan, &locale,
-                           qor::GameClock::OfLocalTimes([] { return At("15.12.2021 08:00:00"); }),
-                           &castles, [&](QWidget *, QString *chosen) {
-                               ++asked;
-                               *chosen = filter;
-                               return name;
-                           }});
+        PlanServices services;
+        services.plan = &plan;
+        services.locale = &locale;
+        services.clock = qor::GameClock::OfLocalTimes([] { return At("15.12.2021 08:00:00"); });
+        services.castles = &castles;
+        services.askSaveName = [&](QWidget *, QString *chosen) {
+            ++asked;
+            *chosen = filter;
+            return name;
+        };
+        PlanWindow window(std::move(services));
         window.PlanReplaced();
         window.show();
         auto *save = window.findChild<QPushButton *>(QStringLiteral("PlanSave"));
