@@ -8,10 +8,11 @@ build=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-cros
 declare -A extra=(
     [build]=""
     # The screen-reader test runs the program on a virtual display and reads it
-    # through the accessibility bus (Debian's own python3 with pyatspi); the
-    # screen-reader run hears it through Orca, whose speech goes to a log; the
-    # display that vanishes is tried with Wayland's weston too.
-    [test]="libgtest-dev locales locales-all groff-base xvfb xdotool weston qt6-wayland dbus dbus-x11 at-spi2-core python3 python3-pyatspi orca speech-dispatcher espeak-ng"
+    # through the accessibility bus (Debian's own python3 with pyatspi) and its
+    # copies through the clipboard (xclip); the Orca run hears it through Orca,
+    # whose speech goes to a log; the display that vanishes is tried with
+    # Wayland's weston too.
+    [test]="libgtest-dev locales locales-all groff-base xvfb xdotool xclip weston qt6-wayland dbus dbus-x11 at-spi2-core python3 python3-pyatspi orca speech-dispatcher espeak-ng"
     [start]="xvfb xauth imagemagick"
     [fuzz]="clang libclang-rt-14-dev"
     [bench]="libbenchmark-dev time xvfb xauth xdotool valgrind"
