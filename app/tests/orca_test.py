@@ -68,34 +68,8 @@ def spoken_lines(path):
 
 
 def inner(program, log_file):
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import GLib
+    failures, check, pump, wait_for = bus_test.checks_and_waits()
     import pyatspi
-
-    failures = []
-
-    def check(condition, what):
-        if not condition:
-            failures.append(what)
-            print("FAILED: " + what, flush=True)
-
-    context = GLib.MainContext.default()
-
-    def pump(seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            while context.pending():
-                context.iteration(False)
-            time.sleep(0.01)
-
-    def wait_for(predicate, seconds=10.0):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            pump(0.05)
-            if predicate():
-                return True
-        return False
 
     work = tempfile.mkdtemp(prefix="qor-orca-")
     home = os.path.join(work, "home")

@@ -148,11 +148,14 @@ def describe(pyatspi, acc):
     return (", " + ", ".join(parts)) if parts else ""
 
 
-def inner(program, log_file):
+def checks_and_waits():
+    """What both runs inside the session use: check(condition, what) notes a
+    failure and goes on; pump(seconds) lets the accessibility bus's events
+    arrive meanwhile; wait_for(predicate, seconds) pumps until the predicate
+    holds. Returns the list of failures and the three functions."""
     import gi
     gi.require_version("Atspi", "2.0")
     from gi.repository import GLib
-    import pyatspi
 
     failures = []
 
@@ -177,6 +180,13 @@ def inner(program, log_file):
             if predicate():
                 return True
         return False
+
+    return failures, check, pump, wait_for
+
+
+def inner(program, log_file):
+    failures, check, pump, wait_for = checks_and_waits()
+    import pyatspi
 
     work = tempfile.mkdtemp(prefix="qor-screen-reader-")
     with open(os.path.join(work, "qor.ini"), "wb") as ini:
